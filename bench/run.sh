@@ -2,22 +2,54 @@
 # Start-to-exit cost of one zorvan run beside the floor of any process and beside free(1).
 # Prints one Markdown table. Needs cc, cmake, valgrind, hyperfine and GNU time (/usr/bin/time).
 # Usage: bench/run.sh [runs]   (hyperfine runs per command, 300 unless given)
+#        bench/run.sh --check  (instructions of zorvan /m above the floor, by callgrind alone; exits 1
+#                               past the budget: deterministic, so CI can hold it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# What one zorvan /m may cost above a static program that returns at once.
+budget=5000
+check=0
+if [[ ${1:-} == --check ]]; then
+    check=1
+    shift
+fi
 runs=${1:-300}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for tool in cc cmake valgrind hyperfine /usr/bin/time strip; do
+tools=(cc cmake valgrind)
+((check)) || tools+=(hyperfine /usr/bin/time strip)
+for tool in "${tools[@]}"; do
     command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
 done
 
 # The default Release build, in a tree of its own so that nothing else configured leaks in.
 cmake -S . -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$work/build" --target zorvan >/dev/null
+cc -O2 -static -o "$work/floor" bench/floor.c
+
+# A static start-up walks every environment variable: count in the same empty one.
+clean_env=(env -i PATH=/usr/bin:/bin)
+
+instructions() { # command words...
+    "${clean_env[@]}" valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" \
+        2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+
+if ((check)); then
+    floor_ir=$(instructions "$work/floor")
+    zorvan_ir=$(instructions "$work/build/zorvan" /m)
+    above=$((zorvan_ir - floor_ir))
+    if ((above > budget)); then
+        echo "bench: zorvan /m costs $above instructions above the floor ($zorvan_ir against $floor_ir), over the budget of $budget"
+        exit 1
+    fi
+    echo "bench: zorvan /m costs $above instructions above the floor ($zorvan_ir against $floor_ir), within the budget of $budget"
+    exit 0
+fi
+
 cmake -S . -B "$work/dynamic" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZORVAN_STATIC=OFF >/dev/null
 cmake --build "$work/dynamic" --target zorvan >/dev/null
-cc -O2 -static -o "$work/floor" bench/floor.c
 
 # Fresh copies: each binary starts from the same state of the page cache.
 mkdir "$work/bin"
@@ -30,14 +62,6 @@ if command -v busybox >/dev/null; then
     names+=("busybox free -b")
     commands+=("$work/bin/busybox free -b")
 fi
-
-# A static start-up walks every environment variable: count in the same empty one.
-clean_env=(env -i PATH=/usr/bin:/bin)
-
-instructions() { # command words...
-    "${clean_env[@]}" valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" \
-        2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
-}
 
 peak_kib() { # median of 21 runs: the resident set moves by a page or two between runs
     for _ in $(seq 21); do

@@ -39,6 +39,9 @@ Figure reference_figure(const std::string& after_colon, bool has_newline)
 
 bool reference_parse(const std::string& text, MemorySnapshot& snapshot)
 {
+    // The kernel ends every line; a text that does not end in one was cut.
+    if (text.empty() || text.back() != '\n')
+        return false;
     std::map<std::string, Figure> first;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -60,7 +63,7 @@ bool reference_parse(const std::string& text, MemorySnapshot& snapshot)
         return it == first.end() ? nullptr : &it->second;
     };
     const Figure* total = figure("MemTotal");
-    if (total == nullptr || !total->clean)
+    if (total == nullptr || !total->clean || total->bytes == 0)
         return false;
     if (const Figure* available = figure("MemAvailable")) {
         if (!available->clean)
@@ -68,6 +71,9 @@ bool reference_parse(const std::string& text, MemorySnapshot& snapshot)
         snapshot = {total->bytes, available->bytes};
         return true;
     }
+    const Figure* free_memory = figure("MemFree");
+    if (free_memory == nullptr || !free_memory->clean)
+        return false;
     std::uint64_t terms[5] = {};
     const char* keys[5] = {"MemFree", "Buffers", "Cached", "SReclaimable", "Shmem"};
     for (int i = 0; i < 5; ++i) {

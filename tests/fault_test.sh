@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# /proc/meminfo replaced by bad texts in a private mount namespace: zorvan falls back to the
-# kernel's own figures and still exits 0. Needs root for unshare -m and mount --bind.
+# /proc/meminfo replaced by bad texts and files in a private mount namespace: zorvan falls back to
+# the kernel's own figures and still exits 0, or fails cleanly when no source is left. Needs root
+# for unshare -m and mount --bind.
+# Usage: fault_test.sh ZORVAN [EMULATOR]   (EMULATOR: qemu-user for a cross-built ZORVAN)
 set -u
 zorvan=$1
+emulator=${2:-}
 if ((EUID != 0)) || ! unshare -m true 2>/dev/null; then
     echo "SKIPPED: replacing /proc/meminfo needs root and unshare -m"
     exit 77
@@ -11,38 +14,54 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
 
 real_total=$(( $(awk '$1 == "MemTotal:" { print $2 }' /proc/meminfo) * 1024 ))
+# qemu-user hands a 32-bit program the host's sysinfo(2) counts without scaling mem_unit, as a
+# 64-bit kernel's compat layer would: there sysinfo's figures cannot be held against the machine's.
+sysinfo_exact=1
+if [[ -n $emulator ]] && file -L "$zorvan" | grep -q 'ELF 32-bit'; then
+    sysinfo_exact=0
+    echo "NOTE: 32-bit zorvan under $emulator: sysinfo counts are checked for form, not against MemTotal"
+fi
 
-# zorvan /m with FILE bound over /proc/meminfo, started by the command words given (zorvan itself
-# when none are); prints "total available status stderr-bytes". It runs in a subshell, so it
-# reports rather than calls fail.
-counts_with() { # file [command words...]
+# zorvan /m with FILE bound over /proc/meminfo ("self-mem": the memory file of the process
+# itself), started through the wrapper words given; prints "total available status stderr-bytes"
+# and leaves the screen in $work/out. It runs in a subshell, so it reports rather than calls fail.
+counts_with() { # file [wrapper words...]
     local file=$1 out status
     shift
-    out=$(unshare -m sh -c 'file=$1; shift; mount --bind "$file" /proc/meminfo && exec "$@" /m' \
-        sh "$file" "${@:-$zorvan}" 2>"$work/err")
+    # shellcheck disable=SC2016
+    unshare -m sh -c 'file=$1; shift; [ "$file" = self-mem ] && file=/proc/$$/mem
+        mount --bind "$file" /proc/meminfo && exec timeout 20 "$@" /m' \
+        sh "$file" "$@" ${emulator:+"$emulator"} "${zorvan_copy:-$zorvan}" >"$work/out" 2>"$work/err"
     status=$?
+    out=$(<"$work/out")
     local total=${out#*TotalPhysicalMemory :} available=${out#*TotalAvailableMemory:}
     total=${total%% Byte*} available=${available%% Byte*}
     total=${total//[ ,]/} available=${available//[ ,]/}
-    echo "$total $available $status $(wc -c <"$work/err")"
+    echo "${total:--} ${available:--} $status $(wc -c <"$work/err")"
 }
 
-with_meminfo() { # text
+with_meminfo() { # text [wrapper words...]
     printf '%s' "$1" >"$work/meminfo"
-    counts_with "$work/meminfo"
+    shift
+    counts_with "$work/meminfo" "$@"
 }
 
 # Both counts from sysinfo(2): the total equal to MemTotal, the available count within it.
 expect_sysinfo() { # name total available status stderr-bytes
-    (($4 == 0)) || fail "$1: status $4"
+    (($4 == 0)) || fail "$1: status $4: $(cat "$work/err")"
     (($5 == 0)) || fail "$1: wrote to standard error: $(cat "$work/err")"
-    [[ $2 == "$real_total" ]] || fail "$1: total $2, the kernel's is $real_total"
-    [[ $3 =~ ^[0-9]+$ ]] && (($3 > 0 && $3 <= real_total)) || fail "$1: available '$3' of $real_total"
+    if ((sysinfo_exact)); then
+        [[ $2 == "$real_total" ]] || fail "$1: total $2, the kernel's is $real_total"
+        [[ $3 =~ ^[0-9]+$ ]] && (($3 > 0 && $3 <= real_total)) || fail "$1: available '$3' of $real_total"
+    else
+        [[ $2 =~ ^[0-9]+$ && $3 =~ ^[0-9]+$ ]] && (($2 > 0)) || fail "$1: counts '$2' '$3'"
+    fi
 }
 
-# Texts that cannot be trusted: both counts come from sysinfo(2), the total equal to MemTotal.
+# Texts that prove nothing: both counts come from sysinfo(2).
 declare -A untrusted=(
     [empty]=""
     [garbage]=$'\x7fELF\x02\x01\x01\xff\xfe:::\n\x01\x02 kB kB\n'
@@ -50,30 +69,63 @@ declare -A untrusted=(
     [negative_figure]=$'MemTotal:       -24683676 kB\nMemFree: 1 kB\nMemAvailable:   1 kB\n'
     [negative_available]=$'MemTotal:       1024 kB\nMemFree: 1 kB\nMemAvailable:   -1 kB\n'
     [no_mem_total]=$'MemFree:         1 kB\nMemAvailable:    1 kB\n'
+    [only_mem_total]=$'MemTotal:        8000000 kB\n'
+    [total_of_zero]=$'MemTotal:       0 kB\nMemFree: 0 kB\nMemAvailable:   0 kB\n'
+    [cut_in_a_key]=$'MemTotal:        8000000 kB\nMemFree:         1000000 kB\nMemAv'
+    [cut_after_total]=$'MemTotal:        8000000 kB\nMemF'
 )
 for name in "${!untrusted[@]}"; do
     read -r total available status errors < <(with_meminfo "${untrusted[$name]}")
     expect_sysinfo "$name" "$total" "$available" "$status" "$errors"
 done
 
+# Files that no read can trust, or that could block: a FIFO (open would wait for a writer), and
+# the process's own memory file (read fails with EIO at offset 0).
+mkfifo "$work/fifo"
+for file in "$work/fifo" self-mem; do
+    read -r total available status errors < <(counts_with "$file")
+    expect_sysinfo "${file##*/}" "$total" "$available" "$status" "$errors"
+done
+
 # /proc/meminfo that cannot be opened: a file of mode 000 over it, and zorvan run as nobody, a
 # copy of it in the work directory where nobody can reach it. sysinfo gives both counts.
 printf 'MemTotal: 1 kB\nMemAvailable: 1 kB\n' >"$work/unreadable"
 chmod 000 "$work/unreadable"
-chmod 755 "$work"
 cp "$zorvan" "$work/zorvan"
-read -r total available status errors < <(counts_with "$work/unreadable" \
-    setpriv --reuid=65534 --regid=65534 --clear-groups "$work/zorvan")
+read -r total available status errors < <(zorvan_copy=$work/zorvan counts_with "$work/unreadable" \
+    setpriv --reuid=65534 --regid=65534 --clear-groups)
 expect_sysinfo unreadable "$total" "$available" "$status" "$errors"
 
-# A kernel without MemAvailable: the estimate from the text's own figures.
-read -r total available status errors < <(with_meminfo $'MemTotal:        2048000 kB\nMemFree:          100000 kB\nBuffers:           20000 kB\nCached:           300000 kB\nShmem:             50000 kB\nSReclaimable:      40000 kB\n')
-((status == 0 && errors == 0)) || fail "no MemAvailable: status $status, standard error $errors bytes"
-[[ $total == $((2048000 * 1024)) && $available == $(((100000 + 20000 + 300000 + 40000 - 50000) * 1024)) ]] ||
-    fail "no MemAvailable: total $total, available $available"
+# A whole text of a kernel without MemAvailable (Linux 2.6, SReclaimable its last line): read to
+# its end, and the estimate from its own figures.
+old_kernel=$(dirname "$0")/../fuzz/corpus/meminfo/linux-2.6.txt
+expected=$(awk -F'[: ]+' '{ kib[$1] = $2 } END {
+    a = kib["MemFree"] + kib["Buffers"] + kib["Cached"] + kib["SReclaimable"] - kib["Shmem"]
+    printf "%d %d", kib["MemTotal"] * 1024, (a < 0 ? 0 : a > kib["MemTotal"] ? kib["MemTotal"] : a) * 1024
+}' "$old_kernel")
+read -r total available status errors < <(counts_with "$old_kernel")
+((status == 0 && errors == 0)) || fail "Linux 2.6 text: status $status, standard error $errors bytes"
+[[ "$total $available" == "$expected" ]] || fail "Linux 2.6 text: $total $available, expected $expected"
+
+# No source at all: an empty /proc/meminfo, and sysinfo(2) failing under a seccomp filter. The
+# count screens fail with one line and print nothing; the usage screen needs no count.
+if command -v cc >/dev/null && cc -O2 -o "$work/no_sysinfo" "$(dirname "$0")/no_sysinfo.c"; then
+    read -r total available status errors < <(with_meminfo "" "$work/no_sysinfo")
+    err=$(<"$work/err")
+    ((status == 1)) || fail "no source: status $status"
+    [[ -z $(<"$work/out") ]] || fail "no source: wrote a screen: $(<"$work/out")"
+    [[ $err == "zorvan: cannot read the memory status: Function not implemented" ]] ||
+        fail "no source: standard error '$err'"
+    out=$(unshare -m sh -c 'mount --bind "$1" /proc/meminfo && shift && exec "$@" /?' sh \
+        "$work/meminfo" "$work/no_sysinfo" ${emulator:+"$emulator"} "$zorvan" 2>&1)
+    status=$?
+    ((status == 0)) && [[ $out == *'   ZORVAN [/m]'* ]] || fail "no source, usage: status $status: $out"
+else
+    echo "SKIPPED (one case): no C compiler (cc) to build the seccomp wrapper that fails sysinfo(2)"
+fi
 
 if ((failures)); then
     echo "$failures fault check(s) failed"
     exit 1
 fi
-echo "fault checks passed: ${#untrusted[@]} untrusted texts and an unreadable one fell back to sysinfo, the estimate held"
+echo "fault checks passed: ${#untrusted[@]} untrusted texts, a FIFO, a failing read and an unreadable file fell back to sysinfo; the old kernel's estimate held; no source failed cleanly"

@@ -1,6 +1,7 @@
-// The /proc/meminfo parser on a real text and on texts that must not be trusted.
+// The kernel's figures to counts: /proc/meminfo texts, real and untrusted, and sysinfo(2) records.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -68,16 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
                  16 * KiB, 8 * KiB},
         TextCase{"available_above_total_as_it_comes", "MemTotal: 4 kB\nMemAvailable: 9 kB\n",
                  true, 4 * KiB, 9 * KiB},
-        TextCase{"zero_figures", "MemTotal: 0 kB\nMemAvailable: 0 kB\n", true, 0, 0},
+        TextCase{"nothing_available", "MemTotal: 16 kB\nMemAvailable: 0 kB\n", true, 16 * KiB, 0},
         TextCase{"no_mem_available", old_kernel, true, 2048000 * KiB,
                  (100000 + 20000 + 300000 + 40000 - 50000) * KiB},
         TextCase{"estimate_kept_at_least_zero",
                  "MemTotal: 100 kB\nMemFree: 1 kB\nShmem: 90 kB\n", true, 100 * KiB, 0},
         TextCase{"estimate_kept_at_most_total",
                  "MemTotal: 100 kB\nMemFree: 80 kB\nCached: 80 kB\n", true, 100 * KiB, 100 * KiB},
-        TextCase{"only_mem_total", "MemTotal: 100 kB\n", true, 100 * KiB, 0},
         TextCase{"unknown_and_odd_lines_ignored",
                  "Nonsense\n\nMemTotalX: x\nMemTotal:   7 kB\nFoo: -1 kB\nMemAvailable: 3 kB\n",
+                 true, 7 * KiB, 3 * KiB},
+        // A key that is the start of a known one is another key.
+        TextCase{"prefix_of_a_key", "Mem: 5 kB\nMemTotal: 7 kB\nMemAvail: 1 kB\nMemAvailable: 3 kB\n",
                  true, 7 * KiB, 3 * KiB},
         TextCase{"first_line_of_a_key_counts",
                  "MemTotal: 7 kB\nMemTotal: 9 kB\nMemAvailable: 3 kB\nMemAvailable: x\n", true,
@@ -87,6 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"largest_figure", "MemTotal: 18014398509481983 kB\nMemAvailable: 1 kB\n", true,
                  18014398509481983 * KiB, KiB},
         TextCase{"empty", "", false, 0, 0},
+        TextCase{"total_of_zero", "MemTotal: 0 kB\nMemAvailable: 0 kB\n", false, 0, 0},
+        // Without MemAvailable the estimate needs MemFree at least.
+        TextCase{"only_mem_total", "MemTotal: 8000000 kB\n", false, 0, 0},
+        TextCase{"no_mem_free_to_estimate_from", "MemTotal: 100 kB\nCached: 10 kB\n", false, 0, 0},
+        // A read that was cut: whole lines before the cut prove nothing about those after it.
+        TextCase{"cut_off_in_a_key", "MemTotal: 8000000 kB\nMemFree: 1000000 kB\nMemAv", false, 0, 0},
+        TextCase{"cut_off_after_mem_total", "MemTotal: 8000000 kB\nMemF", false, 0, 0},
         TextCase{"no_mem_total", "MemFree: 1 kB\nMemAvailable: 1 kB\n", false, 0, 0},
         TextCase{"cut_off_mid_line", "MemTotal:        24683676 kB\nMemFree:   241", false, 0, 0},
         TextCase{"cut_off_inside_a_figure", "MemTotal:        2468", false, 0, 0},
@@ -104,7 +114,71 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"no_digits", "MemTotal:  kB\nMemAvailable: 8 kB\n", false, 0, 0},
         TextCase{"hex_figure", "MemTotal: 0x10 kB\nMemAvailable: 8 kB\n", false, 0, 0},
         TextCase{"malformed_estimate_term", "MemTotal: 100 kB\nMemFree: 1O kB\n", false, 0, 0},
-        TextCase{"malformed_shmem", "MemTotal: 100 kB\nShmem: 1 KB\n", false, 0, 0}),
+        TextCase{"malformed_shmem", "MemTotal: 100 kB\nMemFree: 1 kB\nShmem: 1 KB\n", false, 0, 0}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+struct SysinfoCase {
+    const char* name;
+    unsigned long totalram;
+    unsigned long freeram;
+    unsigned long bufferram;
+    unsigned int mem_unit;
+    std::uint64_t total;
+    std::uint64_t available;
+};
+
+void PrintTo(const SysinfoCase& c, std::ostream* os) { *os << c.name; }
+
+class SysinfoRecord : public testing::TestWithParam<SysinfoCase> {};
+
+// Counts that fit in 32 bits, as a 32-bit CPU's unsigned long holds them; the products are exact.
+TEST_P(SysinfoRecord, IsMultipliedOutInSixtyFourBits)
+{
+    const SysinfoCase& c = GetParam();
+    struct sysinfo info {};
+    info.totalram = c.totalram;
+    info.freeram = c.freeram;
+    info.bufferram = c.bufferram;
+    info.mem_unit = c.mem_unit;
+    MemorySnapshot snapshot{};
+    ASSERT_TRUE(parse_sysinfo(info, snapshot));
+    EXPECT_EQ(snapshot.total_bytes, c.total);
+    EXPECT_EQ(snapshot.available_bytes, c.available);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, SysinfoRecord,
+    testing::Values(
+        SysinfoCase{"bytes", 4000000000, 1000, 24, 1, 4000000000, 1024},
+        SysinfoCase{"unit_zero_means_bytes", 1000, 10, 5, 0, 1000, 15},
+        SysinfoCase{"pages", 6170919, 100, 20, 4096, 25276084224, 120 * 4096},
+        SysinfoCase{"product_past_32_bits", 0xffffffff, 0xffffffff, 0, 4096,
+                    0xffffffffULL * 4096, 0xffffffffULL * 4096},
+        SysinfoCase{"sum_past_32_bits", 0xffffffff, 0xffffffff, 0xffffffff, 1, 0xffffffff,
+                    0x1fffffffe},
+        SysinfoCase{"largest_unit", 2, 1, 1, 0xffffffff, 2 * 0xffffffffULL, 2 * 0xffffffffULL}),
+    [](const testing::TestParamInfo<SysinfoCase>& info) { return std::string(info.param.name); });
+
+TEST(SysinfoRecord, RejectsWhatOverflowsSixtyFourBits)
+{
+    struct sysinfo info {};
+    MemorySnapshot snapshot{11, 22};
+    // Even 32-bit counts overflow here: free plus buffer RAM is 2^33 units of 2^32 bytes.
+    info.totalram = ULONG_MAX;
+    info.freeram = ULONG_MAX;
+    info.bufferram = ULONG_MAX;
+    info.mem_unit = UINT_MAX;
+    EXPECT_FALSE(parse_sysinfo(info, snapshot));
+    EXPECT_EQ(snapshot.total_bytes, 11U) << "a rejected record must leave the snapshot alone";
+    EXPECT_EQ(snapshot.available_bytes, 22U);
+    if (sizeof info.freeram == 8) {
+        // With a 64-bit unsigned long the sum of free and buffer RAM alone can pass 64 bits.
+        info.totalram = 1;
+        info.freeram = ULONG_MAX;
+        info.bufferram = 1;
+        info.mem_unit = 1;
+        EXPECT_FALSE(parse_sysinfo(info, snapshot));
+    }
+}
 
 } // namespace

@@ -50,6 +50,13 @@ TEST(ModeRule, NoArgumentVectorAtAllMeansColour)
     EXPECT_EQ(select_display_mode(0, nullptr), DisplayMode::colour);
 }
 
+TEST(ModeRule, AnEmptyArgumentVectorMeansColour)
+{
+    // A program started with argc 0: argv holds only its terminating null pointer.
+    const char* const argv[] = {nullptr};
+    EXPECT_EQ(select_display_mode(0, argv), DisplayMode::colour);
+}
+
 TEST(ModeRule, ReadsNothingPastTheNulOfAnEmptyLastArgument)
 {
     // A one-byte allocation: AddressSanitizer reports any read of its second byte.

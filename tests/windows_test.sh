@@ -40,7 +40,10 @@ mapfile -t lines <<<"$out"
    ${lines[2]} == $'-------------------------------------\r' ]] || fail "plain screen head: $(od -c <<<"$out" | head)"
 [[ ${lines[3]} =~ ^TotalPhysicalMemory\ :\ *([0-9,]+)\ Byte$'\r'$ ]] || fail "total line: ${lines[3]}"
 total=${BASH_REMATCH[1]//,/}
-[[ ${lines[4]} =~ ^TotalAvailableMemory:\ *[0-9]{1,3}(,[0-9]{3})*\ Byte$'\r'$ ]] || fail "available line: ${lines[4]}"
+[[ ${lines[4]} =~ ^TotalAvailableMemory:\ *([0-9]{1,3}(,[0-9]{3})*)\ Byte$'\r'$ ]] || fail "available line: ${lines[4]}"
+# Physical, not virtual: a 64-bit process's available virtual space is terabytes.
+available=${BASH_REMATCH[1]//,/}
+((available > 0 && available <= total)) || fail "available $available is not within the total $total"
 mem_total=$(( $(awk '$1 == "MemTotal:" { print $2 }' /proc/meminfo) * 1024 ))
 difference=$((total > mem_total ? total - mem_total : mem_total - total))
 ((difference <= 8 * 1024 * 1024)) || fail "total $total is not within 8 MiB of MemTotal $mem_total"

@@ -1,4 +1,5 @@
-// Parser of /proc/meminfo: keys looked up by name, figures taken only on a clean conversion.
+// The kernel's figures to counts: /proc/meminfo by key, figures taken only on a clean conversion,
+// and sysinfo(2)'s record multiplied out in 64 bits.
 #include "linux/meminfo.h"
 
 #include <cstdint>
@@ -70,24 +71,22 @@ void read_figures(const char* text, std::size_t length, Figures& figures)
     const char* line = text;
     const char* const text_end = text + length;
     while (line != text_end) {
-        const auto* newline = static_cast<const char*>(
+        const auto* line_end = static_cast<const char*>(
             std::memchr(line, '\n', static_cast<std::size_t>(text_end - line)));
-        const char* const line_end = newline != nullptr ? newline : text_end;
+        if (line_end == nullptr)
+            return;
         const auto* colon = static_cast<const char*>(
             std::memchr(line, ':', static_cast<std::size_t>(line_end - line)));
         const int field = colon != nullptr ? field_of(line, static_cast<std::size_t>(colon - line)) : -1;
-        if (field >= 0 && figures.state[field] == Figure::missing) {
-            // A line without its newline was cut off by the end of the read: its figure may be too.
-            figures.state[field] =
-                newline != nullptr && parse_kib(colon + 1, line_end, figures.bytes[field])
-                    ? Figure::valid
-                    : Figure::malformed;
-        }
+        if (field >= 0 && figures.state[field] == Figure::missing)
+            figures.state[field] = parse_kib(colon + 1, line_end, figures.bytes[field])
+                                        ? Figure::valid
+                                        : Figure::malformed;
         // Both lines come first on every kernel that has MemAvailable: the rest need not be read.
         if (figures.state[mem_total] != Figure::missing &&
             figures.state[mem_available] != Figure::missing)
             return;
-        line = newline != nullptr ? newline + 1 : text_end;
+        line = line_end + 1;
     }
 }
 
@@ -114,9 +113,14 @@ bool estimate_available(const Figures& figures, std::uint64_t& available)
 
 bool parse_meminfo(const char* text, std::size_t length, MemorySnapshot& snapshot)
 {
+    // The kernel ends every line, the last included: a text that stops short was cut by its
+    // reader, and says nothing of the lines it lacks.
+    if (length == 0 || text[length - 1] != '\n')
+        return false;
     Figures figures{};
     read_figures(text, length, figures);
-    if (figures.state[mem_total] != Figure::valid)
+    // No machine runs without memory: a total of 0 is not the kernel's figure.
+    if (figures.state[mem_total] != Figure::valid || figures.bytes[mem_total] == 0)
         return false;
     std::uint64_t available = figures.bytes[mem_available];
     switch (figures.state[mem_available]) {
@@ -125,11 +129,29 @@ bool parse_meminfo(const char* text, std::size_t length, MemorySnapshot& snapsho
     case Figure::malformed:
         return false;
     case Figure::missing:
-        if (!estimate_available(figures, available))
+        // Every kernel's text has MemFree; without it there is nothing to estimate from.
+        if (figures.state[mem_free] != Figure::valid || !estimate_available(figures, available))
             return false;
         break;
     }
     snapshot.total_bytes = figures.bytes[mem_total];
+    snapshot.available_bytes = available;
+    return true;
+}
+
+bool parse_sysinfo(const struct sysinfo& info, MemorySnapshot& snapshot)
+{
+    // Kernels before 2.3.23 left mem_unit 0, meaning bytes. The sum is taken in 64 bits too: on a
+    // 32-bit CPU free and buffer RAM can pass 2^32 units together.
+    const std::uint64_t unit = info.mem_unit != 0 ? info.mem_unit : 1;
+    std::uint64_t total = 0;
+    std::uint64_t free_units = 0;
+    std::uint64_t available = 0;
+    if (__builtin_mul_overflow(info.totalram, unit, &total) ||
+        __builtin_add_overflow(info.freeram, info.bufferram, &free_units) ||
+        __builtin_mul_overflow(free_units, unit, &available))
+        return false;
+    snapshot.total_bytes = total;
     snapshot.available_bytes = available;
     return true;
 }

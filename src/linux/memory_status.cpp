@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -14,13 +15,18 @@ namespace {
 
 bool read_proc_meminfo(MemorySnapshot& snapshot)
 {
-    const int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: whatever stands at the path (a FIFO bound over it, say), open and read return
+    // at once; procfs ignores the flag.
+    const int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
+    struct stat status {};
     // The kernel writes the whole file (about 1.5 KiB) in one read of a buffer this size.
     char text[4096];
-    const ssize_t length = read(fd, text, sizeof text);
-    close(fd);
+    ssize_t length = -1;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        length = read(fd, text, sizeof text);
+    (void)close(fd);
     return length > 0 && parse_meminfo(text, static_cast<std::size_t>(length), snapshot);
 }
 
@@ -31,19 +37,10 @@ bool read_sysinfo(MemorySnapshot& snapshot, int& error)
         error = errno;
         return false;
     }
-    // Counts are in units of mem_unit bytes; kernels before 2.3.23 left it 0, meaning bytes.
-    const std::uint64_t unit = info.mem_unit != 0 ? info.mem_unit : 1;
-    std::uint64_t total = 0;
-    std::uint64_t free_units = 0;
-    std::uint64_t available = 0;
-    if (__builtin_mul_overflow(info.totalram, unit, &total) ||
-        __builtin_add_overflow(info.freeram, info.bufferram, &free_units) ||
-        __builtin_mul_overflow(free_units, unit, &available)) {
+    if (!parse_sysinfo(info, snapshot)) {
         error = EOVERFLOW;
         return false;
     }
-    snapshot.total_bytes = total;
-    snapshot.available_bytes = available;
     return true;
 }
 
