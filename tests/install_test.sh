@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # Installing and packaging: cmake --install into a temporary prefix, the manual page, the .deb
-# (installed into and removed from a private dpkg root), and the zip of a Windows build.
+# (installed into and removed from a private dpkg root), and the archive target's .tar.gz or .zip.
 # Exit status 77 tells CTest that the check was skipped, and why.
-# Usage: install_test.sh install BUILD_DIR | manual MAN_PAGE | deb BUILD_DIR | zip WINDOWS_BUILD_DIR
+# Usage: install_test.sh install BUILD_DIR [EMULATOR] | manual MAN_PAGE | deb BUILD_DIR [EMULATOR]
+#        | archive BUILD_DIR
 set -u
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 skip() { echo "SKIPPED: $*"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+emulator=${3:-}
+# A cross-built zorvan runs through its emulator.
+run() { ${emulator:+"$emulator"} "$@"; }
 
 case $1 in
 install)
     cmake --install "$2" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
     [[ -x $work/prefix/bin/zorvan ]] || fail "no bin/zorvan"
     [[ -f $work/prefix/share/man/man1/zorvan.1 ]] || fail "no share/man/man1/zorvan.1"
-    out=$("$work/prefix/bin/zorvan" /m); status=$?
+    out=$(run "$work/prefix/bin/zorvan" /m); status=$?
     ((status == 0)) || fail "installed zorvan /m: status $status"
     [[ $out == $'\nZorvantikelbrume Ver0.02 By Quenthask\n'*'TotalAvailableMemory:'*' Byte' ]] ||
         fail "installed zorvan /m: $out"
@@ -53,9 +57,11 @@ deb)
         root=$work/root
         mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
         touch "$root/var/lib/dpkg/status"
-        dpkg_root=(dpkg --root="$root" --log=/dev/null --force-script-chrootless --force-depends)
+        # A package of another architecture goes into the private root all the same.
+        dpkg_root=(dpkg --root="$root" --log=/dev/null --force-script-chrootless --force-depends
+            --force-architecture)
         "${dpkg_root[@]}" -i "$deb" >/dev/null || fail "dpkg -i failed"
-        "$root/usr/bin/zorvan" /m >/dev/null || fail "zorvan from the package does not run"
+        run "$root/usr/bin/zorvan" /m >/dev/null || fail "zorvan from the package does not run"
         "${dpkg_root[@]}" -r zorvan >/dev/null || fail "dpkg -r failed"
         left=$(find "$root" -path "$root/var" -prune -o -type f -print)
         [[ -z $left ]] || fail "dpkg -r left $left"
@@ -63,15 +69,26 @@ deb)
         echo "dpkg -i and -r not tried: they need root"
     fi
     ;;
-zip)
-    command -v unzip >/dev/null || skip "unzip is missing (apt-get install unzip)"
-    (cd "$work" && cpack --config "$2/CPackConfig.cmake" >cpack.log 2>&1) ||
-        { cat "$work/cpack.log"; fail "cpack failed"; }
-    zip=$(find "$work" -maxdepth 1 -name 'zorvan-0.02-windows-*.zip')
-    [[ -f $zip ]] || { fail "no zip made"; ls "$work"; exit 1; }
-    contents=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-    [[ $contents == "README.md zorvan.exe " ]] || fail "$(basename "$zip") holds $contents"
-    echo "$(basename "$zip"): $contents"
+archive)
+    cmake --build "$2" --target archive >"$work/build.log" 2>&1 ||
+        { cat "$work/build.log"; fail "the archive target failed"; }
+    archive=$(find "$2" -maxdepth 1 -name 'zorvan-0.02-*.tar.gz' -o -maxdepth 1 -name 'zorvan-0.02-*.zip')
+    [[ -f $archive ]] || { fail "no archive made"; exit 1; }
+    name=$(basename "$archive")
+    case $name in
+    *.zip)
+        command -v unzip >/dev/null || skip "unzip is missing (apt-get install unzip)"
+        contents=$(unzip -Z1 "$archive" | sort | tr '\n' ' ')
+        [[ $contents == "README.md zorvan.exe " ]] || fail "$name holds $contents"
+        ;;
+    *)
+        contents=$(tar -tzvf "$archive" | awk '{ print $1, $2, $6 }' | sort | tr '\n' ' ')
+        top=${name%.tar.gz}
+        expected="-rw-r--r-- 0/0 $top/README.md -rw-r--r-- 0/0 $top/zorvan.1 -rwxr-xr-x 0/0 $top/zorvan drwxr-xr-x 0/0 $top/ "
+        [[ $contents == "$expected" ]] || fail "$name holds $contents"
+        ;;
+    esac
+    echo "$name: $contents"
     ;;
 esac
 
