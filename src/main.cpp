@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "memory_status.h"
+#include "platform.h"
 #include "report.h"
 
 int main(int argc, char* argv[])
@@ -29,6 +29,8 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    if (mode == DisplayMode::colour)
+        prepare_terminal_for_colour();
     const bool printed = print_screen(stdout, mode, total_text, available_text);
     // Most write errors (a full disk, a closed descriptor) only show when the buffer goes out.
     if (std::fflush(stdout) != 0 || !printed) {

@@ -79,12 +79,17 @@ archive)
     *.zip)
         command -v unzip >/dev/null || skip "unzip is missing (apt-get install unzip)"
         contents=$(unzip -Z1 "$archive" | sort | tr '\n' ' ')
-        [[ $contents == "README.md zorvan.exe " ]] || fail "$name holds $contents"
+        [[ $contents == "LICENSE README.txt zorvan.exe " ]] || fail "$name holds $contents"
+        # Notepad before Windows 10 shows a text without CR LF line ends as one line.
+        unzip -p "$archive" README.txt >"$work/README.txt"
+        lines=$(wc -l <"$work/README.txt")
+        [[ $lines -gt 10 && $(grep -c $'\r$' "$work/README.txt") == "$lines" ]] ||
+            fail "README.txt does not end every line in CR LF"
         ;;
     *)
         contents=$(tar -tzvf "$archive" | awk '{ print $1, $2, $6 }' | sort | tr '\n' ' ')
         top=${name%.tar.gz}
-        expected="-rw-r--r-- 0/0 $top/README.md -rw-r--r-- 0/0 $top/zorvan.1 -rwxr-xr-x 0/0 $top/zorvan drwxr-xr-x 0/0 $top/ "
+        expected="-rw-r--r-- 0/0 $top/LICENSE -rw-r--r-- 0/0 $top/README.md -rw-r--r-- 0/0 $top/zorvan.1 -rwxr-xr-x 0/0 $top/zorvan drwxr-xr-x 0/0 $top/ "
         [[ $contents == "$expected" ]] || fail "$name holds $contents"
         ;;
     esac

@@ -12,5 +12,5 @@ mapfile -t dirs < <(echo | $cxx -xc++ -E -v - 2>&1 |
     sed -n '/search starts here:/,/End of search list/p' | grep -E '^ /.*(/include/c\+\+|mingw32/include$)')
 includes=()
 for dir in "${dirs[@]}"; do includes+=(-isystem "$(readlink -f "${dir# }")"); done
-exec clang-tidy --quiet "$1/src/windows/memory_status.cpp" -- -std=c++17 --target=x86_64-w64-mingw32 \
+exec clang-tidy --quiet "$1/src/windows/platform.cpp" -- -std=c++17 --target=x86_64-w64-mingw32 \
     -nostdinc++ "${includes[@]}" -I "$1/src" -I "$2"

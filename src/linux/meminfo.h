@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <sys/sysinfo.h>
 
-#include "memory_status.h"
+#include "platform.h"
 
 // True with both counts in bytes when the text gives them; false when it does not end in a
 // newline, lacks a MemTotal above 0, lacks both MemAvailable and MemFree, or a figure that the

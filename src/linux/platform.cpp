@@ -1,5 +1,5 @@
-// Linux source of the snapshot: /proc/meminfo, or sysinfo(2) when that cannot be trusted.
-#include "memory_status.h"
+// Linux: the snapshot from /proc/meminfo, or sysinfo(2) when that cannot be trusted.
+#include "platform.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -56,3 +56,6 @@ bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, std::size_t re
     (void)std::snprintf(reason, reason_size, "%s", std::strerror(error));
     return false;
 }
+
+// Terminals on Linux interpret escape sequences as they come.
+void prepare_terminal_for_colour() {}

@@ -1,4 +1,4 @@
-// The one look at the machine that every platform provides: total and available physical memory.
+// What every platform provides: the one look at the machine, and a terminal ready for colour.
 #pragma once
 
 #include <cstddef>
@@ -12,3 +12,7 @@ struct MemorySnapshot {
 // Fills snapshot and returns true, or returns false with a NUL-terminated reason (at most
 // reason_size bytes) saying why no source of the platform gave the two counts.
 bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, std::size_t reason_size);
+
+// Where standard output is a terminal that shows escape sequences as text unless asked not to,
+// asks it to interpret them until the process exits; elsewhere does nothing.
+void prepare_terminal_for_colour();

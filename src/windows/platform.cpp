@@ -1,0 +1,68 @@
+// Windows: the snapshot from GlobalMemoryStatusEx, the 64-bit form of GlobalMemoryStatus, which
+// reports wrong counts above 2 GiB (32-bit programs) or 4 GiB (-1); colour in the console.
+#include "platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <windows.h>
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
+
+namespace {
+
+HANDLE console_output = nullptr;
+DWORD console_mode_before = 0;
+
+void restore_console_mode()
+{
+    (void)SetConsoleMode(console_output, console_mode_before);
+}
+
+} // namespace
+
+bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, std::size_t reason_size)
+{
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (GlobalMemoryStatusEx(&status)) {
+        snapshot.total_bytes = status.ullTotalPhys;
+        snapshot.available_bytes = status.ullAvailPhys;
+        return true;
+    }
+    const DWORD error = GetLastError();
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       0, reason, static_cast<DWORD>(reason_size), nullptr);
+    if (length == 0) {
+        (void)std::snprintf(reason, reason_size, "error %lu", static_cast<unsigned long>(error));
+        return false;
+    }
+    // System messages end in CR LF (and often a full stop): the caller adds its own line end.
+    DWORD end = length;
+    while (end > 0 && (reason[end - 1] == '\r' || reason[end - 1] == '\n' || reason[end - 1] == '.'))
+        --end;
+    reason[end] = '\0';
+    return false;
+}
+
+void prepare_terminal_for_colour()
+{
+    // The console (conhost) shows escape sequences as text unless its mode asks it to interpret
+    // them; Windows 10 is the first to know the mode, older consoles refuse it and stay as they
+    // were. A pipe or a file is not a console: it gets no console call at all.
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (output == INVALID_HANDLE_VALUE || output == nullptr || GetFileType(output) != FILE_TYPE_CHAR ||
+        !GetConsoleMode(output, &mode) || (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0)
+        return;
+    if (!SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
+        return;
+    console_output = output;
+    console_mode_before = mode;
+    // The earlier mode comes back at exit, after main has flushed the screen, whichever way it
+    // ends; should no handler be taken, at once.
+    if (std::atexit(restore_console_mode) != 0)
+        restore_console_mode();
+}
