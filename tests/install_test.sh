@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installing and packaging: cmake --install into a temporary prefix, the manual page, the .deb
-# (installed into and removed from a private dpkg root), and the archive target's .tar.gz or .zip.
+# and the RPM (checked by lintian and rpmlint, installed into and removed from a private root),
+# and the archive target's .tar.gz or .zip.
 # Exit status 77 tells CTest that the check was skipped, and why.
-# Usage: install_test.sh install BUILD_DIR [EMULATOR] | manual MAN_PAGE | deb BUILD_DIR [EMULATOR]
-#        | archive BUILD_DIR
+# Usage: install_test.sh install BUILD_DIR [EMULATOR] | manual MAN_PAGE
+#        | deb BUILD_DIR [EMULATOR] | rpm BUILD_DIR [EMULATOR] | archive BUILD_DIR
+#        | dist BUILD_DIR...
 set -u
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -18,7 +20,9 @@ case $1 in
 install)
     cmake --install "$2" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
     [[ -x $work/prefix/bin/zorvan ]] || fail "no bin/zorvan"
-    [[ -f $work/prefix/share/man/man1/zorvan.1 ]] || fail "no share/man/man1/zorvan.1"
+    [[ -f $work/prefix/share/man/man1/zorvan.1.gz ]] || fail "no share/man/man1/zorvan.1.gz"
+    left=$(find "$work/prefix" -type f | sort | tr "\n" " ")
+    [[ $left == "$work/prefix/bin/zorvan $work/prefix/share/man/man1/zorvan.1.gz " ]] || fail "installed $left"
     out=$(run "$work/prefix/bin/zorvan" /m); status=$?
     ((status == 0)) || fail "installed zorvan /m: status $status"
     [[ $out == $'\nZorvantikelbrume Ver0.02 By Quenthask\n'*'TotalAvailableMemory:'*' Byte' ]] ||
@@ -26,16 +30,24 @@ install)
     ;;
 manual)
     command -v man >/dev/null || skip "man is missing (apt-get install man-db)"
-    warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$2" 2>&1 >"$work/page")
-    [[ -z $warnings ]] || fail "man --warnings: $warnings"
+    # From a narrow terminal to a wide one: no warning, and no word broken by a hyphen.
+    for width in 30 40 60 80 120 200; do
+        warnings=$(MANWIDTH=$width man --warnings -E UTF-8 -l "$2" 2>&1 >"$work/page")
+        [[ -z $warnings ]] || fail "man --warnings at $width columns: $warnings"
+        broken=$(grep -n '[[:alpha:]]‐$' "$work/page")
+        [[ -z $broken ]] || fail "words hyphenated at $width columns: $broken"
+    done
+    MANWIDTH=80 man -E UTF-8 -l "$2" >"$work/page" 2>/dev/null
     for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES NOTES; do
         grep -q "^$section\$" "$work/page" || fail "no $section section"
     done
     grep -q 'zorvan \[/m\]' "$work/page" || fail "synopsis is not 'zorvan [/m]'"
+    wide=$(sed -n '/^EXAMPLES$/,/^[A-Z]/p' "$work/page" | awk 'length > 72')
+    [[ -z $wide ]] || fail "examples wider than 72 columns: $wide"
     ;;
 deb)
     command -v dpkg-deb >/dev/null || skip "dpkg-deb is missing"
-    (cd "$work" && cpack -G DEB --config "$2/CPackConfig.cmake" >cpack.log 2>&1) ||
+    (cd "$work" && umask 022 && cpack -G DEB --config "$2/CPackConfig.cmake" >cpack.log 2>&1) ||
         { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
     deb=$(find "$work" -maxdepth 1 -name 'zorvan_*.deb')
     [[ -f $deb ]] || { fail "no .deb made"; ls "$work"; exit 1; }
@@ -43,14 +55,35 @@ deb)
     [[ $(field Package) == zorvan && $(field Version) == 0.02 && $(field Section) == utils ]] ||
         fail "control: $(dpkg-deb -f "$deb")"
     [[ -n $(field Maintainer) && -n $(field Description) ]] || fail "no maintainer or description"
+    arch=$(file -L "$2/zorvan")
+    case $(field Architecture) in
+    amd64) [[ $arch == *x86-64* ]] ;;
+    arm64) [[ $arch == *aarch64* ]] ;;
+    armhf) [[ $arch == *32-bit*ARM* ]] ;;
+    riscv64) [[ $arch == *RISC-V* ]] ;;
+    i386) [[ $arch == *80386* ]] ;;
+    *) false ;;
+    esac || fail "Architecture $(field Architecture) for $arch"
     # A static zorvan depends on nothing; a dynamic one on the C library at least.
-    if file -L "$2/zorvan" | grep -q 'statically linked'; then
+    if [[ $arch == *'statically linked'* ]]; then
         [[ -z $(field Depends) ]] || fail "a static zorvan depends on $(field Depends)"
     else
         [[ $(field Depends) == *libc6* ]] || fail "a dynamic zorvan depends on '$(field Depends)'"
     fi
-    contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sort | tr '\n' ' ')
-    [[ $contents == "./usr/bin/zorvan ./usr/share/man/man1/zorvan.1 " ]] || fail "contents: $contents"
+    contents=$(dpkg-deb -c "$deb" | awk '{ print $1, $6 }' | grep -v '/$' | sort | tr '\n' ' ')
+    expected="-rw-r--r-- ./usr/share/doc/zorvan/changelog.gz -rw-r--r-- ./usr/share/doc/zorvan/copyright"
+    expected+=" -rw-r--r-- ./usr/share/lintian/overrides/zorvan -rw-r--r-- ./usr/share/man/man1/zorvan.1.gz"
+    expected+=" -rwxr-xr-x ./usr/bin/zorvan "
+    [[ $contents == "$expected" ]] || fail "contents: $contents"
+
+    if command -v lintian >/dev/null; then
+        # Clean means no error and no warning; informational tags are shown but do not fail.
+        lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+            fail "lintian: $(grep -v 'running with root' "$work/lintian.log")"
+        echo "lintian: $(grep -c '^[EW]:' "$work/lintian.log") errors and warnings"
+    else
+        echo "SKIPPED (one check): lintian is missing (apt-get install lintian)"
+    fi
 
     # dpkg -i and -r into a root of its own: the machine's own package database stays untouched.
     if ((EUID == 0)); then
@@ -68,6 +101,65 @@ deb)
     else
         echo "dpkg -i and -r not tried: they need root"
     fi
+    ;;
+rpm)
+    command -v rpmbuild >/dev/null || skip "rpmbuild is missing (apt-get install rpm)"
+    (cd "$work" && umask 022 && cpack -G RPM --config "$2/CPackConfig.cmake" >cpack.log 2>&1) ||
+        { cat "$work/cpack.log"; fail "cpack -G RPM failed"; }
+    rpm=$(find "$work" -maxdepth 1 -name 'zorvan-*.rpm')
+    [[ -f $rpm ]] || { fail "no .rpm made"; ls "$work"; exit 1; }
+    query() { rpm -qp --qf "$1" "$rpm" 2>/dev/null; }
+    [[ $(query '%{NAME} %{VERSION} %{RELEASE} %{LICENSE}') == "zorvan 0.02 1 MIT" ]] ||
+        fail "header: $(rpm -qip "$rpm")"
+    [[ -n $(query '%{PACKAGER}') ]] || fail "no packager"
+    files=$(rpm -qlp "$rpm" 2>/dev/null | grep -v '^/usr/lib/.build-id' | tr '\n' ' ')
+    [[ $files == "/usr/bin/zorvan /usr/share/licenses/zorvan /usr/share/licenses/zorvan/LICENSE /usr/share/man/man1/zorvan.1.gz " ]] ||
+        fail "files: $files"
+    if command -v rpmlint >/dev/null; then
+        # The project's filters for its deliberate choices; errors fail, warnings are shown.
+        rpmlint -r "$(dirname "$0")/../packaging/zorvan.rpmlintrc" "$rpm" >"$work/rpmlint.log" 2>&1
+        grep -E '^zorvan|packages and' "$work/rpmlint.log"
+        grep -q ' 0 errors' "$work/rpmlint.log" || fail "rpmlint found errors"
+    else
+        echo "SKIPPED (one check): rpmlint is missing (apt-get install rpmlint)"
+    fi
+    # Into a scratch root and out again (a package of another architecture too); zorvan runs from
+    # there. Debian's rpm warns that alien is the way onto Debian itself: not what this is.
+    root=$work/rpmroot
+    rpm_root=(rpm --root "$root" --nodeps)
+    { rpm --root "$root" --initdb && "${rpm_root[@]}" -i --ignorearch "$rpm"; } 2>"$work/rpm.err" ||
+        fail "rpm -i failed: $(cat "$work/rpm.err")"
+    run "$root/usr/bin/zorvan" /m >/dev/null || fail "zorvan from the RPM does not run"
+    "${rpm_root[@]}" -e zorvan 2>"$work/rpm.err" || fail "rpm -e failed: $(cat "$work/rpm.err")"
+    # What is left beside the package database (Debian's rpm keeps it in ~/.rpmdb).
+    left=$(find "$root" \( -path "$root/var" -o -path "$root/root/.rpmdb" \) -prune -o -type f -print)
+    [[ -z $left ]] || fail "rpm -e left $left"
+    ;;
+dist)
+    shift
+    for tool in rpmbuild zip; do
+        command -v $tool >/dev/null || skip "$tool is missing (apt-get install rpm zip)"
+    done
+    bash "$(dirname "$0")/../cmake/dist.sh" "$work/dist" 1797033600 "$@" >"$work/dist.log" 2>&1 ||
+        { cat "$work/dist.log"; fail "dist.sh failed"; }
+    expected=""
+    for dir in "$@"; do
+        if [[ -f $dir/zorvan.exe ]]; then
+            expected+=" $(basename "$(find "$dir" -maxdepth 1 -name 'zorvan-0.02-windows-*.zip')")"
+        else
+            deb=$(dpkg-deb -f "$(find "$dir/packages" -maxdepth 1 -name '*.deb')" Architecture)
+            rpm=$(rpm -qp --qf '%{ARCH}' "$(find "$dir/packages" -maxdepth 1 -name '*.rpm')" 2>/dev/null)
+            expected+=" zorvan_0.02_$deb.deb zorvan-0.02-1.$rpm.rpm"
+            expected+=" $(basename "$(find "$dir" -maxdepth 1 -name 'zorvan-0.02-linux-*.tar.gz')")"
+        fi
+    done
+    expected=$(tr ' ' '\n' <<<"$expected SHA256SUMS" | grep . | LC_ALL=C sort | tr '\n' ' ')
+    contents=$(cd "$work/dist" && LC_ALL=C ls | tr '\n' ' ')
+    [[ $contents == "$expected" ]] || fail "dist holds $contents, not $expected"
+    (cd "$work/dist" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not hold"
+    [[ $(wc -l <"$work/dist/SHA256SUMS") == $(($# * 3 - $(find "$@" -maxdepth 1 -name zorvan.exe | wc -l) * 2)) ]] ||
+        fail "SHA256SUMS covers $(wc -l <"$work/dist/SHA256SUMS") files"
+    echo "dist: $contents"
     ;;
 archive)
     cmake --build "$2" --target archive >"$work/build.log" 2>&1 ||
