@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds the release of HEAD twice under different conditions and compares the two SHA256SUMS.
+# The second build differs from the first in its path, time, time zone, locale, umask, host
+# name, number of build jobs and user, and it builds a tree exported by git archive instead of a
+# git checkout. On a difference, diffoscope shows the start of its report on the first artifact
+# that differs. Needs root (another user, another host name) and all that the release needs.
+# Exit status 77 tells CTest that it was skipped, and why.
+# Usage: tests/reproducible.sh
+set -euo pipefail
+top=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
+if ((EUID != 0)) || ! unshare -u true 2>/dev/null; then
+    echo "SKIPPED: building as another user on another host name needs root and unshare -u"
+    exit 77
+fi
+work=$(mktemp -d /tmp/zorvan-reproducible.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+
+release() { # name log: runs the rest of the command line, which builds the release
+    local name=$1
+    shift
+    SECONDS=0
+    if ! "$@" >"$work/$name.log" 2>&1; then
+        tail -n 40 "$work/$name.log"
+        echo "reproducible: the $name build failed"
+        exit 1
+    fi
+    echo "reproducible: $name build in $SECONDS s"
+}
+
+# First: a git checkout, built by root in UTC, the C locale, umask 022, two jobs.
+first=$work/first/zorvan
+git clone -q "$top" "$first"
+release first sh -c 'cd "$1" && umask 022 &&
+    exec env TZ=UTC LANG=C LC_ALL=C CMAKE_BUILD_PARALLEL_LEVEL=2 cmake --workflow --preset release' \
+    sh "$first"
+
+# Second: the same commit exported without .git, at another path, built later by nobody on
+# another host name, on the other side of the date line, in German, umask 077, one job.
+second=$work/second/a/longer/path/zorvan-export
+mkdir -p "$second"
+git -C "$top" archive HEAD | tar -x -C "$second"
+chown -R nobody: "$work/second"
+sleep 1
+release second unshare -u sh -c 'hostname zorvan-rebuild && cd "$1" && umask 077 &&
+    exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent \
+        TZ=Pacific/Kiritimati LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 CMAKE_BUILD_PARALLEL_LEVEL=1 \
+        cmake --workflow --preset release' sh "$second"
+
+sums_first=$first/build-release/dist/SHA256SUMS
+sums_second=$second/build-release/dist/SHA256SUMS
+echo "first:  $(git -C "$first" log -1 --format='%H, committed %cI') (git checkout)"
+echo "second: the same commit, exported (no .git)"
+echo "  first             second            artifact"
+paste -d ' ' <(awk '{ print substr($1, 1, 16) }' "$sums_first") \
+    <(awk '{ print substr($1, 1, 16), $2 }' "$sums_second") | sed 's/^/  /'
+if cmp -s "$sums_first" "$sums_second"; then
+    echo "reproducible: the two releases are identical, $(wc -l <"$sums_first") artifacts"
+    exit 0
+fi
+artifact=$(diff "$sums_first" "$sums_second" | sed -n 's/^< [0-9a-f]*  //p' | head -n 1)
+echo "reproducible: the releases differ, first in $artifact"
+if command -v diffoscope >/dev/null; then
+    timeout 600 diffoscope --text - "$first/build-release/dist/$artifact" \
+        "$second/build-release/dist/$artifact" | head -n 80
+else
+    echo "(diffoscope is missing: apt-get install diffoscope)"
+fi
+exit 1
