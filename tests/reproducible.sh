@@ -58,7 +58,7 @@ if cmp -s "$sums_first" "$sums_second"; then
     echo "reproducible: the two releases are identical, $(wc -l <"$sums_first") artifacts"
     exit 0
 fi
-artifact=$(diff "$sums_first" "$sums_second" | sed -n 's/^< [0-9a-f]*  //p' | head -n 1)
+artifact=$({ diff "$sums_first" "$sums_second" || true; } | sed -n 's/^< [0-9a-f]*  //p' | head -n 1)
 echo "reproducible: the releases differ, first in $artifact"
 if command -v diffoscope >/dev/null; then
     timeout 600 diffoscope --text - "$first/build-release/dist/$artifact" \
