@@ -116,8 +116,15 @@ rpm)
     [[ $files == "/usr/bin/zorvan /usr/share/licenses/zorvan /usr/share/licenses/zorvan/LICENSE /usr/share/man/man1/zorvan.1.gz " ]] ||
         fail "files: $files"
     if command -v rpmlint >/dev/null; then
-        # The project's filters for its deliberate choices; errors fail, warnings are shown.
-        rpmlint -r "$(dirname "$0")/../packaging/zorvan.rpmlintrc" "$rpm" >"$work/rpmlint.log" 2>&1
+        # The project's filters for its deliberate choices; errors fail, warnings are shown. A
+        # dynamic zorvan (a sanitizer build) needs no filter for a static one: rpmlint would
+        # report it unused.
+        filters=$(dirname "$0")/../packaging/zorvan.rpmlintrc
+        if ! file -L "$2/zorvan" | grep -q 'statically linked'; then
+            grep -v statically-linked-binary "$filters" >"$work/dynamic.rpmlintrc"
+            filters=$work/dynamic.rpmlintrc
+        fi
+        rpmlint -r "$filters" "$rpm" >"$work/rpmlint.log" 2>&1
         grep -E '^zorvan|packages and' "$work/rpmlint.log"
         grep -q ' 0 errors' "$work/rpmlint.log" || fail "rpmlint found errors"
     else
