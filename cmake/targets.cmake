@@ -11,24 +11,24 @@ set(ZORVAN_TARGETS
   "windows-x64|x86_64-w64-mingw32|g++-mingw-w64-x86-64|||wine64"
   "windows-x86|i686-w64-mingw32|g++-mingw-w64-i686|||")
 
+set(ZORVAN_TARGET_FIELDS name triplet package deb_arch rpm_arch runner)
+
 # Sets <prefix>_name, _triplet, _package, _deb_arch, _rpm_arch and _runner in the caller's scope
 # from the row called name; all of them empty when no row has that name.
 function(zorvan_target name prefix)
+  set(values "")
   foreach(row IN LISTS ZORVAN_TARGETS)
-    string(REPLACE "|" ";" fields "${row}")
-    list(GET fields 0 row_name)
-    if(row_name STREQUAL name)
-      set(index 0)
-      foreach(field IN ITEMS name triplet package deb_arch rpm_arch runner)
-        list(GET fields ${index} value)
-        set(${prefix}_${field} "${value}" PARENT_SCOPE)
-        math(EXPR index "${index} + 1")
-      endforeach()
-      return()
+    string(FIND "${row}" "${name}|" position)
+    if(position EQUAL 0)
+      string(REPLACE "|" ";" values "${row}")
     endif()
   endforeach()
-  foreach(field IN ITEMS name triplet package deb_arch rpm_arch runner)
-    set(${prefix}_${field} "" PARENT_SCOPE)
+  foreach(field IN LISTS ZORVAN_TARGET_FIELDS)
+    set(value "")
+    if(values)
+      list(POP_FRONT values value)
+    endif()
+    set(${prefix}_${field} "${value}" PARENT_SCOPE)
   endforeach()
 endfunction()
 
