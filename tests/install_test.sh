@@ -169,6 +169,9 @@ dist)
     echo "dist: $contents"
     ;;
 archive)
+    if [[ -f $2/zorvan.exe ]] && ! command -v zip >/dev/null; then
+        skip "zip is missing (apt-get install zip)"
+    fi
     cmake --build "$2" --target archive >"$work/build.log" 2>&1 ||
         { cat "$work/build.log"; fail "the archive target failed"; }
     archive=$(find "$2" -maxdepth 1 -name 'zorvan-0.02-*.tar.gz' -o -maxdepth 1 -name 'zorvan-0.02-*.zip')
