@@ -17,11 +17,11 @@ struct Figure {
 };
 
 // A figure is clean when the text after the colon is spaces, decimal digits, " kB" and nothing
-// else, on a line that ends in a newline, and the bytes fit in 64 bits.
-Figure reference_figure(const std::string& after_colon, bool has_newline)
+// else, and the bytes fit in 64 bits.
+Figure reference_figure(const std::string& after_colon)
 {
     std::size_t i = after_colon.find_first_not_of(' ');
-    if (!has_newline || i == std::string::npos)
+    if (i == std::string::npos)
         return {false, 0};
     const std::size_t digits_end = after_colon.find_first_not_of("0123456789", i);
     if (digits_end == i || digits_end == std::string::npos || after_colon.substr(digits_end) != " kB")
@@ -39,22 +39,20 @@ Figure reference_figure(const std::string& after_colon, bool has_newline)
 
 bool reference_parse(const std::string& text, MemorySnapshot& snapshot)
 {
-    // The kernel ends every line; a text that does not end in one was cut.
+    // The kernel ends every line; a text that does not end in one was cut. So every line below
+    // has its newline.
     if (text.empty() || text.back() != '\n')
         return false;
     std::map<std::string, Figure> first;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const bool has_newline = end != std::string::npos;
-        if (!has_newline)
-            end = text.size();
+        const std::size_t end = text.find('\n', start);
         const std::string line = text.substr(start, end - start);
         const std::size_t colon = line.find(':');
         if (colon != std::string::npos) {
             const std::string key = line.substr(0, colon);
             if (first.count(key) == 0)
-                first[key] = reference_figure(line.substr(colon + 1), has_newline);
+                first[key] = reference_figure(line.substr(colon + 1));
         }
         start = end + 1;
     }
