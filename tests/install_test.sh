@@ -164,8 +164,9 @@ dist)
     contents=$(cd "$work/dist" && LC_ALL=C ls | tr '\n' ' ')
     [[ $contents == "$expected" ]] || fail "dist holds $contents, not $expected"
     (cd "$work/dist" && sha256sum -c SHA256SUMS) || fail "SHA256SUMS does not hold"
-    [[ $(wc -l <"$work/dist/SHA256SUMS") == $(($# * 3 - $(find "$@" -maxdepth 1 -name zorvan.exe | wc -l) * 2)) ]] ||
-        fail "SHA256SUMS covers $(wc -l <"$work/dist/SHA256SUMS") files"
+    # Every artifact has its line: sha256sum -c checks only the files that are listed.
+    summed=$(awk '{ print $2 }' "$work/dist/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')
+    [[ "SHA256SUMS $summed" == "$contents" ]] || fail "SHA256SUMS covers $summed"
     echo "dist: $contents"
     ;;
 archive)
