@@ -1,39 +1,33 @@
-# The release: every target of cmake/targets.cmake built from these sources and packed into
-# dist/, with SHA256SUMS over it all. `cmake --workflow --preset release` runs it.
-include(ExternalProject)
-foreach(tool IN ITEMS rpmbuild zip gzip tar sha256sum)
+# The release: every platform of cmake/platforms.cmake built from these sources and packed by its
+# own cpack into dist/, exactly the artifacts the table names for this version, with SHA256SUMS.
+# `cmake --workflow --preset release` runs it.
+foreach(tool IN ITEMS rpmbuild dpkg-deb)
   find_program(ZORVAN_RELEASE_${tool} ${tool})
   if(NOT ZORVAN_RELEASE_${tool})
-    message(FATAL_ERROR "The release needs ${tool} (Debian: apt-get install rpm zip)")
+    message(FATAL_ERROR "The release needs ${tool} (apt-get install rpm dpkg)")
   endif()
 endforeach()
 
-zorvan_target_names(targets)
+zorvan_platform_names(platforms)
 set(build_dirs "")
 set(builds "")
-foreach(target IN LISTS targets)
-  zorvan_target(${target} row)
-  find_program(ZORVAN_RELEASE_${target}_CXX ${row_triplet}-g++)
-  if(NOT ZORVAN_RELEASE_${target}_CXX)
-    message(FATAL_ERROR "The release needs ${row_triplet}-g++ (apt-get install ${row_package})")
+set(artifacts "")
+foreach(platform IN LISTS platforms)
+  zorvan_platform_missing(${platform} missing)
+  # The release needs a compiler for each platform, not a way to run what it builds.
+  if(missing MATCHES "g\\+\\+ is missing")
+    message(FATAL_ERROR "The release needs ${missing}")
   endif()
-  # Each target builds in a directory named after it, whatever the source tree's path: the
-  # same sources give the same programs.
-  ExternalProject_Add(release_${target}
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}
-    BINARY_DIR ${CMAKE_BINARY_DIR}/${target}
-    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchain.cmake
-               -DZORVAN_TARGET=${target} -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-               -DZORVAN_SOURCE_DATE_EPOCH=${ZORVAN_SOURCE_DATE_EPOCH}
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS ON)
-  list(APPEND build_dirs ${CMAKE_BINARY_DIR}/${target})
-  list(APPEND builds release_${target})
+  zorvan_add_platform_build(${platform} OFF)
+  list(APPEND build_dirs ${CMAKE_BINARY_DIR}/${platform})
+  list(APPEND builds build_${platform})
+  zorvan_platform_artifacts(${platform} ${PROJECT_VERSION} platform_artifacts)
+  list(APPEND artifacts ${platform_artifacts})
 endforeach()
 
 add_custom_target(dist
-  COMMAND bash ${PROJECT_SOURCE_DIR}/cmake/dist.sh ${CMAKE_BINARY_DIR}/dist
-          ${ZORVAN_SOURCE_DATE_EPOCH} ${build_dirs}
+  COMMAND ${CMAKE_COMMAND} -D DIST_DIR=${CMAKE_BINARY_DIR}/dist "-D BUILD_DIRS=${build_dirs}"
+          "-D ARTIFACTS=${artifacts}" -P ${PROJECT_SOURCE_DIR}/cmake/dist.cmake
   DEPENDS ${builds}
-  COMMENT "Packing every target into ${CMAKE_BINARY_DIR}/dist"
+  COMMENT "Packing every platform into ${CMAKE_BINARY_DIR}/dist"
   VERBATIM)

@@ -1,34 +1,32 @@
-# Cross-compiling with Debian's compilers: ZORVAN_TARGET names a row of targets.cmake
+# Cross-compiling with Debian's compilers: ZORVAN_PLATFORM names a row of platforms.cmake
 # (linux-aarch64, windows-x64, ...); test programs built for it run through that row's runner.
-include(${CMAKE_CURRENT_LIST_DIR}/targets.cmake)
-if(NOT ZORVAN_TARGET)
-  message(FATAL_ERROR "Set ZORVAN_TARGET to a target of cmake/targets.cmake, as the presets do")
+include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
+if(NOT ZORVAN_PLATFORM)
+  message(FATAL_ERROR "Set ZORVAN_PLATFORM to a platform of cmake/platforms.cmake, as the presets do")
 endif()
-# try_compile projects read this file again: hand them the target too.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZORVAN_TARGET)
-zorvan_target(${ZORVAN_TARGET} target)
-if(NOT target_name)
-  message(FATAL_ERROR "No target ${ZORVAN_TARGET} in cmake/targets.cmake")
-endif()
+# try_compile projects read this file again: hand them the platform too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZORVAN_PLATFORM)
+zorvan_platform_row(${ZORVAN_PLATFORM} platform)
 
-if(target_name MATCHES "^windows")
+if(ZORVAN_PLATFORM MATCHES "^windows-")
   set(CMAKE_SYSTEM_NAME Windows)
-  set(CMAKE_RC_COMPILER ${target_triplet}-windres)
+  set(CMAKE_RC_COMPILER ${platform_triplet}-windres)
 else()
   set(CMAKE_SYSTEM_NAME Linux)
 endif()
-string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR "${target_triplet}")
-set(CMAKE_C_COMPILER ${target_triplet}-gcc)
-set(CMAKE_CXX_COMPILER ${target_triplet}-g++)
-if(target_runner)
-  # Debian's wine64 keeps its loader out of PATH.
-  find_program(ZORVAN_RUNNER ${target_runner} PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR "${platform_triplet}")
+set(CMAKE_C_COMPILER ${platform_triplet}-gcc)
+set(CMAKE_CXX_COMPILER ${platform_triplet}-g++)
+if(platform_runner AND NOT platform_runner STREQUAL "-")
+  # Debian's wine64 keeps its loader out of PATH; its wrapper in PATH may pick the 32-bit one.
+  find_program(ZORVAN_RUNNER ${platform_runner} PATHS /usr/lib/wine NO_DEFAULT_PATH)
+  find_program(ZORVAN_RUNNER ${platform_runner} NO_CMAKE_FIND_ROOT_PATH)
   if(ZORVAN_RUNNER)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${ZORVAN_RUNNER})
   endif()
 endif()
 
-set(CMAKE_FIND_ROOT_PATH /usr/${target_triplet})
+set(CMAKE_FIND_ROOT_PATH /usr/${platform_triplet})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -81,11 +81,13 @@ bool reference_parse(const std::string& text, MemorySnapshot& snapshot)
             terms[i] = term->bytes;
         }
     }
-    const std::uint64_t reclaimable = terms[0] + terms[1] + terms[2] + terms[3];
-    std::uint64_t available = reclaimable > terms[4] ? reclaimable - terms[4] : 0;
+    // In 128 bits: four terms of up to 2^64 bytes each cannot wrap here, whatever the parser does.
+    __extension__ typedef unsigned __int128 Wide;
+    const Wide reclaimable = Wide{terms[0]} + terms[1] + terms[2] + terms[3];
+    Wide available = reclaimable > terms[4] ? reclaimable - terms[4] : 0;
     if (available > total->bytes)
         available = total->bytes;
-    snapshot = {total->bytes, available};
+    snapshot = {total->bytes, static_cast<std::uint64_t>(available)};
     return true;
 }
 

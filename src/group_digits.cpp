@@ -1,7 +1,7 @@
 // Decimal text with a comma between groups of three digits, counted from the right.
 #include "report.h"
 
-void group_digits(std::uint64_t value, char (&out)[grouped_text_size])
+void group_digits(uint64_t value, char (&out)[grouped_text_size])
 {
     char digits[grouped_text_size];
     unsigned count = 0;

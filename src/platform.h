@@ -1,18 +1,23 @@
-// What every platform provides: the one look at the machine, and a terminal ready for colour.
+// What every platform provides: the one look at the machine, a terminal ready for colour, and
+// standard output.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 struct MemorySnapshot {
-    std::uint64_t total_bytes;
-    std::uint64_t available_bytes;
+    uint64_t total_bytes;
+    uint64_t available_bytes;
 };
 
 // Fills snapshot and returns true, or returns false with a NUL-terminated reason (at most
 // reason_size bytes) saying why no source of the platform gave the two counts.
-bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, std::size_t reason_size);
+bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, size_t reason_size);
 
 // Where standard output is a terminal that shows escape sequences as text unless asked not to,
 // asks it to interpret them until the process exits; elsewhere does nothing.
 void prepare_terminal_for_colour();
+
+// Writes all of text to standard output, each "\n" as the platform ends a line, and returns
+// true; or returns false with a NUL-terminated reason when some of it could not be written.
+bool write_standard_output(const char* text, size_t length, char* reason, size_t reason_size);

@@ -1,8 +1,7 @@
 // The mode rule and the three screens; they know the two count texts and nothing of the platform.
 #include "report.h"
 
-#include <cstddef>
-#include <cstring>
+#include <string.h>
 
 #include "version.h"
 
@@ -28,53 +27,65 @@ DisplayMode select_display_mode(int argc, const char* const* argv)
 
 namespace {
 
-constexpr std::size_t count_field_width = 11;
+constexpr size_t count_field_width = 11;
+
+// Appends to a screen buffer and remembers whether anything did not fit.
+struct ScreenWriter {
+    char* out;
+    size_t capacity;
+    size_t length;
+    bool overflowed;
+
+    void put(const char* text, size_t size)
+    {
+        if (overflowed || size > capacity - length) {
+            overflowed = true;
+            return;
+        }
+        memcpy(out + length, text, size);
+        length += size;
+    }
+    void put(const char* text) { put(text, strlen(text)); }
+};
 
 // One count line: label, the count right-aligned in its field (never cut), then the tail.
-// fputs and fwrite instead of fprintf: the screen is fixed text, and vfprintf is most of the
-// instructions and touched pages of a run.
-bool put_count_line(std::FILE* stream, const char* label, const char* count_text, const char* tail)
+void put_count_line(ScreenWriter& screen, const char* label, const char* count_text,
+                    const char* tail)
 {
     static const char spaces[count_field_width + 1] = "           ";
-    const std::size_t length = std::strlen(count_text);
-    const std::size_t padding = length < count_field_width ? count_field_width - length : 0;
-    bool ok = std::fputs(label, stream) >= 0;
-    ok &= std::fwrite(spaces, 1, padding, stream) == padding;
-    ok &= std::fputs(count_text, stream) >= 0;
-    ok &= std::fputs(tail, stream) >= 0;
-    return ok;
+    const size_t length = strlen(count_text);
+    screen.put(label);
+    screen.put(spaces, length < count_field_width ? count_field_width - length : 0);
+    screen.put(count_text, length);
+    screen.put(tail);
 }
 
 } // namespace
 
-bool print_screen(std::FILE* stream, DisplayMode mode, const char* total_text,
-                  const char* available_text)
+size_t format_screen(char (&out)[screen_size], DisplayMode mode, const char* total_text,
+                     const char* available_text)
 {
-    // Every write is checked: one that fails after another succeeded must not be lost.
-    bool ok = std::fputc('\n', stream) != EOF;
+    ScreenWriter screen{out, sizeof out, 0, false};
+    screen.put("\n");
     switch (mode) {
     case DisplayMode::colour:
-        ok &= std::fputs("\x1b[44;37mZorvantikelbrume Ver" ZORVAN_VERSION
-                         " By Quenthask\x1b[44;0m\n",
-                         stream) >= 0;
-        ok &= std::fputs("-------------------------------------\n", stream) >= 0;
-        ok &= put_count_line(stream, "TotalPhysicalMemory :\x1b[36m", total_text,
-                             "\x1b[0m Byte\n");
-        ok &= put_count_line(stream, "TotalAvailableMemory:\x1b[36m", available_text,
-                             "\x1b[0m Byte\n");
+        screen.put("\x1b[44;37mZorvantikelbrume Ver" ZORVAN_VERSION " By Quenthask\x1b[44;0m\n");
+        screen.put("-------------------------------------\n");
+        put_count_line(screen, "TotalPhysicalMemory :\x1b[36m", total_text, "\x1b[0m Byte\n");
+        put_count_line(screen, "TotalAvailableMemory:\x1b[36m", available_text, "\x1b[0m Byte\n");
         break;
     case DisplayMode::plain:
-        ok &= std::fputs("Zorvantikelbrume Ver" ZORVAN_VERSION " By Quenthask\n", stream) >= 0;
-        ok &= std::fputs("-------------------------------------\n", stream) >= 0;
-        ok &= put_count_line(stream, "TotalPhysicalMemory :", total_text, " Byte\n");
-        ok &= put_count_line(stream, "TotalAvailableMemory:", available_text, " Byte\n");
+        screen.put("Zorvantikelbrume Ver" ZORVAN_VERSION " By Quenthask\n");
+        screen.put("-------------------------------------\n");
+        put_count_line(screen, "TotalPhysicalMemory :", total_text, " Byte\n");
+        put_count_line(screen, "TotalAvailableMemory:", available_text, " Byte\n");
         break;
     case DisplayMode::usage:
-        ok &= std::fputs("Zorvantikelbrume Ver" ZORVAN_VERSION " By Quenthask\n", stream) >= 0;
-        ok &= std::fputs("-------------------------------------\n", stream) >= 0;
-        ok &= std::fputs("   ZORVAN [/m]\n\n", stream) >= 0;
-        ok &= std::fputs("    /m  : Display as Mono Color\n", stream) >= 0;
+        screen.put("Zorvantikelbrume Ver" ZORVAN_VERSION " By Quenthask\n");
+        screen.put("-------------------------------------\n");
+        screen.put("   ZORVAN [/m]\n\n");
+        screen.put("    /m  : Display as Mono Color\n");
         break;
     }
-    return ok;
+    return screen.overflowed ? 0 : screen.length;
 }

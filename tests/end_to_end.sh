@@ -1,56 +1,52 @@
 #!/usr/bin/env bash
-# End to end on the built binary: screens with the machine's own counts, exit statuses, write errors.
-# Usage: end_to_end.sh ZORVAN [EMULATOR]   (EMULATOR: qemu-user for a cross-built ZORVAN)
+# End to end on the built binary: screens with the machine's own counts, exit statuses, write
+# errors, and the one write() a screen goes out in.
+# Usage: end_to_end.sh ZORVAN   (ZORVAN_EMULATOR in the environment runs a cross-built one)
 set -u
+source "$(dirname "$0")/lib.sh"
 binary=$1
-emulator=${2:-}
-zorvan() { ${emulator:+"$emulator"} "$binary" "$@"; }
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+zorvan() { run "$binary" "$@"; }
 
-mem_total_kib=$(awk '$1 == "MemTotal:" { print $2 }' /proc/meminfo)
-# printf's %'d groups only in a grouping locale: group by hand.
-total=$(echo $((mem_total_kib * 1024)) | rev | sed 's/[0-9]\{3\}/&,/g; s/,$//' | rev)
+total=$(grouped "$(mem_total_bytes)")
 
-available_line() { # the available line matches the field layout; the count moves between runs
-    [[ $1 =~ ^TotalAvailableMemory:(.*)\ Byte$ ]] || return 1
-    local field=${BASH_REMATCH[1]}
-    [[ $field =~ ^\ *[0-9]{1,3}(,[0-9]{3})*$ ]] && ((${#field} >= 11))
+# Each screen as zorvan writes it, with "status N" after it; the available count moves between
+# runs, so it is taken from the screen itself once its line has the field's form.
+screen_of() { # arguments...
+    zorvan "$@" >"$work/out"
+    echo "status $?" >>"$work/out"
+}
+available_of() { # the available count's text in $work/out, when its line has the right form
+    sed -n 's/^TotalAvailableMemory:\(\x1b\[36m\)\{0,1\} *\([0-9]\{1,3\}\(,[0-9]\{3\}\)*\)\(\x1b\[0m\)\{0,1\} Byte$/\2/p' "$work/out"
+}
+expect_screen() { # mode description arguments...
+    local mode=$1 description=$2 available
+    shift 2
+    screen_of "$@"
+    available=$(available_of)
+    { expected_screen "$mode" "$total" "$available"; echo "status 0"; } >"$work/expected"
+    cmp -s "$work/out" "$work/expected" ||
+        fail "$description: not the $mode screen: $(diff <(od -c "$work/expected") <(od -c "$work/out") | head -n 8)"
 }
 
-# Plain screen for /m, and for anything whose last argument's second character is m.
-for args in "/m" "-M" "/x /mono"; do
-    # shellcheck disable=SC2086
-    out=$(zorvan $args); status=$?
-    ((status == 0)) || fail "zorvan $args: status $status"
-    mapfile -t lines <<<"$out"
-    [[ ${lines[0]} == "" && ${lines[1]} == "Zorvantikelbrume Ver0.02 By Quenthask" &&
-       ${lines[2]} == "-------------------------------------" ]] || fail "zorvan $args: banner: $out"
-    [[ ${lines[3]} == "$(printf 'TotalPhysicalMemory :%11s Byte' "$total")" ]] ||
-        fail "zorvan $args: total line '${lines[3]}', MemTotal is $total"
-    available_line "${lines[4]}" || fail "zorvan $args: available line '${lines[4]}'"
-    ((${#lines[@]} == 5)) || fail "zorvan $args: ${#lines[@]} lines"
-done
-
-# Colour screen into a pipe: the escapes are written all the same.
-out=$(zorvan | od -An -c | tr -d ' \n')
-[[ $out == '\n033[44;37mZorvantikelbrume'* ]] || fail "colour screen into a pipe: $out"
-out=$(zorvan /c | cat)
-[[ $out == *$'TotalPhysicalMemory :\e[36m'"$(printf '%11s' "$total")"$'\e[0m Byte'* ]] ||
-    fail "colour screen total: $out"
-
-# Usage screen, byte for byte, with status 0, for a few switches.
-for args in "/?" "m" "" "/m /x"; do
-    # shellcheck disable=SC2086
-    out=$(zorvan ${args:-""}; echo "status $?")
-    expected=$'\nZorvantikelbrume Ver0.02 By Quenthask\n-------------------------------------\n   ZORVAN [/m]\n\n    /m  : Display as Mono Color\nstatus 0'
-    [[ $out == "$expected" ]] || fail "zorvan '$args': usage screen: $out"
-done
+# Only the second character of the last argument counts.
+expect_screen plain "zorvan /m" /m
+expect_screen plain "zorvan -M" -M
+expect_screen plain "zorvan /x /mono" /x /mono
+# The colour screen writes its escapes into a pipe or a file all the same.
+expect_screen colour "zorvan" 
+expect_screen colour "zorvan /c" /c
+expect_screen colour "zorvan /m /c" /m /c
+expect_screen usage "zorvan /?" "/?"
+expect_screen usage "zorvan m" m
+expect_screen usage "zorvan ''" ""
+expect_screen usage "zorvan /m /x" /m /x
 
 # An empty last argument has no second character: the usage screen, whatever follows the
 # argument in memory (here the environment's first string, whose second character is =).
-out=$(env -i M=1 ${emulator:+"$emulator"} "$binary" ""; echo "status $?")
-[[ $out == "$expected" ]] || fail "env -i M=1 zorvan '': usage screen: $out"
+env -i M=1 ${ZORVAN_EMULATOR:+"$ZORVAN_EMULATOR"} "$binary" "" >"$work/out"
+echo "status $?" >>"$work/out"
+{ expected_screen usage; echo "status 0"; } >"$work/expected"
+cmp -s "$work/out" "$work/expected" || fail "env -i M=1 zorvan '': not the usage screen"
 
 # Write errors: status 1 and exactly one line on standard error, for every screen.
 for args in "" "/m" "/?"; do
@@ -68,8 +64,23 @@ done
 err=$(zorvan /m 2>&1 >/dev/null); status=$?
 [[ -z $err && $status == 0 ]] || fail "ordinary run: status $status, stderr '$err'"
 
-if ((failures)); then
-    echo "$failures end-to-end check(s) failed"
-    exit 1
+# The screen goes out in one write(); a write() that takes nothing and reports no error (an odd
+# device) ends the run with the write error instead of a retry forever. strace sees the
+# program's own calls only when it runs natively.
+if [[ -n ${ZORVAN_EMULATOR:-} ]]; then
+    echo "NOTE: the write() checks run where zorvan runs natively, not under $ZORVAN_EMULATOR"
+elif ! command -v strace >/dev/null; then
+    skip_check "the write() checks need strace (apt-get install strace)"
+else
+    for args in "" "/m" "/?"; do
+        # shellcheck disable=SC2086
+        strace -o "$work/trace" -e trace=write "$binary" $args >/dev/null
+        writes=$(grep -c '^write(1,' "$work/trace")
+        ((writes == 1)) || fail "zorvan $args: $writes write() calls to standard output, not one"
+    done
+    err=$(timeout 20 strace -o /dev/null -e trace=write -e inject=write:retval=0:when=1 \
+        "$binary" /m 2>&1 >/dev/null); status=$?
+    ((status == 1)) || fail "a write() that takes nothing: status $status"
+    [[ $err == "zorvan: write error: nothing was written" ]] || fail "a write() that takes nothing: '$err'"
 fi
-echo "end-to-end checks passed"
+finish

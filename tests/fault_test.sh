@@ -2,21 +2,17 @@
 # /proc/meminfo replaced by bad texts and files in a private mount namespace: zorvan falls back to
 # the kernel's own figures and still exits 0, or fails cleanly when no source is left. Needs root
 # for unshare -m and mount --bind.
-# Usage: fault_test.sh ZORVAN [EMULATOR]   (EMULATOR: qemu-user for a cross-built ZORVAN)
+# Usage: fault_test.sh ZORVAN   (ZORVAN_EMULATOR in the environment runs a cross-built one)
 set -u
+source "$(dirname "$0")/lib.sh"
 zorvan=$1
-emulator=${2:-}
+emulator=${ZORVAN_EMULATOR:-}
 if ((EUID != 0)) || ! unshare -m true 2>/dev/null; then
-    echo "SKIPPED: replacing /proc/meminfo needs root and unshare -m"
-    exit 77
+    skip "replacing /proc/meminfo needs root and unshare -m"
 fi
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 
-real_total=$(( $(awk '$1 == "MemTotal:" { print $2 }' /proc/meminfo) * 1024 ))
+real_total=$(mem_total_bytes)
 # qemu-user hands a 32-bit program the host's sysinfo(2) counts without scaling mem_unit, as a
 # 64-bit kernel's compat layer would: there sysinfo's figures cannot be held against the machine's.
 sysinfo_exact=1
@@ -73,7 +69,11 @@ declare -A untrusted=(
     [total_of_zero]=$'MemTotal:       0 kB\nMemFree: 0 kB\nMemAvailable:   0 kB\n'
     [cut_in_a_key]=$'MemTotal:        8000000 kB\nMemFree:         1000000 kB\nMemAv'
     [cut_after_total]=$'MemTotal:        8000000 kB\nMemF'
+    # 4,096 bytes that end in a newline, MemAvailable after them: a read that fills the buffer
+    # may have left lines behind, so MemFree alone must not give the estimate.
+    [fills_the_buffer]=$'MemTotal: 16777216 kB\nMemFree: 1048576 kB\n'"$(printf 'X%.0s' {1..4053})"$'\nMemAvailable: 8388608 kB\n'
 )
+[[ ${untrusted[fills_the_buffer]:4095:1} == $'\n' ]] || fail "the fills_the_buffer text has no newline at byte 4096"
 for name in "${!untrusted[@]}"; do
     read -r total available status errors < <(with_meminfo "${untrusted[$name]}")
     expect_sysinfo "$name" "$total" "$available" "$status" "$errors"
@@ -114,18 +114,16 @@ if command -v cc >/dev/null && cc -O2 -o "$work/no_sysinfo" "$(dirname "$0")/no_
     err=$(<"$work/err")
     ((status == 1)) || fail "no source: status $status"
     [[ -z $(<"$work/out") ]] || fail "no source: wrote a screen: $(<"$work/out")"
-    [[ $err == "zorvan: cannot read the memory status: Function not implemented" ]] ||
+    # Both sources and why each failed, on one line.
+    [[ $err == "zorvan: cannot read the memory status: /proc/meminfo: empty; sysinfo: Function not implemented" ]] ||
         fail "no source: standard error '$err'"
     out=$(unshare -m sh -c 'mount --bind "$1" /proc/meminfo && shift && exec "$@" /?' sh \
         "$work/meminfo" "$work/no_sysinfo" ${emulator:+"$emulator"} "$zorvan" 2>&1)
     status=$?
     ((status == 0)) && [[ $out == *'   ZORVAN [/m]'* ]] || fail "no source, usage: status $status: $out"
 else
-    echo "SKIPPED (one case): no C compiler (cc) to build the seccomp wrapper that fails sysinfo(2)"
+    skip_check "no C compiler (cc) to build the seccomp wrapper that fails sysinfo(2)"
 fi
 
-if ((failures)); then
-    echo "$failures fault check(s) failed"
-    exit 1
-fi
-echo "fault checks passed: ${#untrusted[@]} untrusted texts, a FIFO, a failing read and an unreadable file fell back to sysinfo; the old kernel's estimate held; no source failed cleanly"
+echo "${#untrusted[@]} untrusted texts, a FIFO, a failing read and an unreadable file fell back to sysinfo; the old kernel's estimate held; no source failed cleanly"
+finish

@@ -87,6 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
                  7 * KiB, 3 * KiB},
         TextCase{"unneeded_figure_malformed", "MemTotal: 7 kB\nMemFree: x\nMemAvailable: 3 kB\n",
                  true, 7 * KiB, 3 * KiB},
+        // Each term is below 2^54 KiB, but their sum in bytes would wrap past 2^64 (to 1,024
+        // here): the estimate is kept at the total.
+        TextCase{"estimate_terms_past_64_bits_in_bytes",
+                 "MemTotal: 16777216 kB\nMemFree: 18014398509481983 kB\nBuffers: 2 kB\n", true,
+                 16777216 * KiB, 16777216 * KiB},
         TextCase{"largest_figure", "MemTotal: 18014398509481983 kB\nMemAvailable: 1 kB\n", true,
                  18014398509481983 * KiB, KiB},
         TextCase{"empty", "", false, 0, 0},
@@ -107,9 +112,16 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"negative_available", "MemTotal: 16 kB\nMemAvailable: -8 kB\n", false, 0, 0},
         TextCase{"overflowing_total", "MemTotal: 18014398509481984 kB\nMemAvailable: 1 kB\n",
                  false, 0, 0},
+        // 2^54 + 1 KiB is 1,024 bytes past 2^64: it must not wrap to 1,024.
+        TextCase{"overflowing_to_1024_bytes", "MemTotal: 18014398509481985 kB\nMemAvailable: 1 kB\n",
+                 false, 0, 0},
+        TextCase{"overflowing_available", "MemTotal: 16 kB\nMemAvailable: 18014398509481985 kB\n",
+                 false, 0, 0},
         TextCase{"overflowing_64_bits", "MemTotal: 99999999999999999999999 kB\n", false, 0, 0},
         TextCase{"no_unit", "MemTotal: 16\nMemAvailable: 8 kB\n", false, 0, 0},
         TextCase{"other_unit", "MemTotal: 16 MB\nMemAvailable: 8 kB\n", false, 0, 0},
+        TextCase{"unit_in_lower_case", "MemTotal: 16 kb\nMemAvailable: 8 kB\n", false, 0, 0},
+        TextCase{"unit_k_and_another", "MemTotal: 16 kX\nMemAvailable: 8 kB\n", false, 0, 0},
         TextCase{"trailing_text", "MemTotal: 16 kB extra\nMemAvailable: 8 kB\n", false, 0, 0},
         TextCase{"no_digits", "MemTotal:  kB\nMemAvailable: 8 kB\n", false, 0, 0},
         TextCase{"hex_figure", "MemTotal: 0x10 kB\nMemAvailable: 8 kB\n", false, 0, 0},

@@ -16,6 +16,18 @@ work=$(mktemp -d /tmp/zorvan-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 
+mkdir "$work/locale"
+# German for the second build, compiled into a directory of its own: a fresh machine has no
+# de_DE.UTF-8, and without it the build would silently run in C.
+if ! localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" 2>"$work/localedef.err" &&
+    [[ ! -f $work/locale/de_DE.UTF-8/LC_CTYPE ]]; then
+    cat "$work/localedef.err"
+    echo "reproducible: cannot build the de_DE.UTF-8 locale (apt-get install locales)"
+    exit 1
+fi
+german=$(LOCPATH=$work/locale LC_ALL=de_DE.UTF-8 date -d @0 +%A 2>&1)
+[[ $german == Donnerstag ]] || { echo "reproducible: de_DE.UTF-8 does not hold: '$german'"; exit 1; }
+
 release() { # name log: runs the rest of the command line, which builds the release
     local name=$1
     shift
@@ -44,8 +56,8 @@ chown -R nobody: "$work/second"
 sleep 1
 release second unshare -u sh -c 'hostname zorvan-rebuild && cd "$1" && umask 077 &&
     exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent \
-        TZ=Pacific/Kiritimati LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 CMAKE_BUILD_PARALLEL_LEVEL=1 \
-        cmake --workflow --preset release' sh "$second"
+        TZ=Pacific/Kiritimati LOCPATH="$2" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 CMAKE_BUILD_PARALLEL_LEVEL=1 \
+        cmake --workflow --preset release' sh "$second" "$work/locale"
 
 sums_first=$first/build-release/dist/SHA256SUMS
 sums_second=$second/build-release/dist/SHA256SUMS

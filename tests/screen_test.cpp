@@ -2,13 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "report.h"
+#include "version.h"
 
 namespace {
 
@@ -73,79 +75,101 @@ std::string screen(DisplayMode mode, std::uint64_t total, std::uint64_t availabl
     char available_text[grouped_text_size];
     group_digits(total, total_text);
     group_digits(available, available_text);
-    char* bytes = nullptr;
-    std::size_t size = 0;
-    std::FILE* stream = open_memstream(&bytes, &size);
-    EXPECT_TRUE(print_screen(stream, mode, total_text, available_text));
-    std::fclose(stream);
-    std::string text(bytes, size);
-    std::free(bytes);
+    char out[screen_size];
+    const std::size_t length = format_screen(out, mode, total_text, available_text);
+    EXPECT_NE(length, 0U);
+    return std::string(out, length);
+}
+
+// The screen of mode as screens.txt has it, with the configured version and the grouped counts.
+std::string expected_screen(const char* mode, const std::string& total, const std::string& available)
+{
+    std::ifstream file(ZORVAN_SCREENS);
+    std::string line;
+    std::string format;
+    while (std::getline(file, line))
+        if (line.rfind(std::string(mode) + '\t', 0) == 0)
+            format = line.substr(std::strlen(mode) + 1);
+    EXPECT_FALSE(format.empty()) << "no screen " << mode << " in screens.txt";
+    const std::string* counts[] = {&total, &available};
+    std::size_t next_count = 0;
+    std::string text;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format.compare(i, 2, "\\n") == 0) {
+            text += '\n';
+            ++i;
+        } else if (format.compare(i, 2, "\\e") == 0) {
+            text += '\x1b';
+            ++i;
+        } else if (format.compare(i, 2, "%s") == 0) {
+            text += ZORVAN_VERSION;
+            ++i;
+        } else if (format.compare(i, 4, "%11s") == 0) {
+            const std::string& count = *counts[next_count++];
+            text += std::string(count.size() < 11 ? 11 - count.size() : 0, ' ') + count;
+            i += 3;
+        } else {
+            text += format[i];
+        }
+    }
     return text;
 }
 
 struct ScreenCase {
     DisplayMode mode;
+    const char* mode_name;
     std::uint64_t total;
     std::uint64_t available;
-    const char* bytes;
+    const char* total_text;
+    const char* available_text;
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os)
 {
-    *os << static_cast<int>(c.mode) << ' ' << c.total << ' ' << c.available;
+    *os << c.mode_name << ' ' << c.total << ' ' << c.available;
 }
 
 class Screen : public testing::TestWithParam<ScreenCase> {};
 
 TEST_P(Screen, IsPrintedByteForByte)
 {
-    EXPECT_EQ(screen(GetParam().mode, GetParam().total, GetParam().available), GetParam().bytes);
+    const ScreenCase& c = GetParam();
+    EXPECT_EQ(screen(c.mode, c.total, c.available),
+              expected_screen(c.mode_name, c.total_text, c.available_text));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, Screen,
     testing::Values(
         // Nine digits fill the field exactly; zero is ten spaces and a 0.
-        ScreenCase{DisplayMode::colour, 999999999, 0,
-                   "\n"
-                   "\x1b[44;37mZorvantikelbrume Ver0.02 By Quenthask\x1b[44;0m\n"
-                   "-------------------------------------\n"
-                   "TotalPhysicalMemory :\x1b[36m999,999,999\x1b[0m Byte\n"
-                   "TotalAvailableMemory:\x1b[36m          0\x1b[0m Byte\n"},
-        ScreenCase{DisplayMode::plain, 999999999, 0,
-                   "\n"
-                   "Zorvantikelbrume Ver0.02 By Quenthask\n"
-                   "-------------------------------------\n"
-                   "TotalPhysicalMemory :999,999,999 Byte\n"
-                   "TotalAvailableMemory:          0 Byte\n"},
+        ScreenCase{DisplayMode::colour, "colour", 999999999, 0, "999,999,999", "0"},
+        ScreenCase{DisplayMode::plain, "plain", 999999999, 0, "999,999,999", "0"},
         // Ten digits are 13 characters, past 32 bits more: printed whole, the line widens.
-        ScreenCase{DisplayMode::plain, 25276084224, 4294967295,
-                   "\n"
-                   "Zorvantikelbrume Ver0.02 By Quenthask\n"
-                   "-------------------------------------\n"
-                   "TotalPhysicalMemory :25,276,084,224 Byte\n"
-                   "TotalAvailableMemory:4,294,967,295 Byte\n"},
-        ScreenCase{DisplayMode::colour, 25276084224, 65536000,
-                   "\n"
-                   "\x1b[44;37mZorvantikelbrume Ver0.02 By Quenthask\x1b[44;0m\n"
-                   "-------------------------------------\n"
-                   "TotalPhysicalMemory :\x1b[36m25,276,084,224\x1b[0m Byte\n"
-                   "TotalAvailableMemory:\x1b[36m 65,536,000\x1b[0m Byte\n"},
-        ScreenCase{DisplayMode::usage, 25276084224, 65536000,
-                   "\n"
-                   "Zorvantikelbrume Ver0.02 By Quenthask\n"
-                   "-------------------------------------\n"
-                   "   ZORVAN [/m]\n"
-                   "\n"
-                   "    /m  : Display as Mono Color\n"}));
+        ScreenCase{DisplayMode::plain, "plain", 25276084224, 4294967295, "25,276,084,224",
+                   "4,294,967,295"},
+        ScreenCase{DisplayMode::colour, "colour", 25276084224, 65536000, "25,276,084,224",
+                   "65,536,000"},
+        // The widest counts there are still fit the screen's buffer.
+        ScreenCase{DisplayMode::colour, "colour", UINT64_MAX, UINT64_MAX,
+                   "18,446,744,073,709,551,615", "18,446,744,073,709,551,615"},
+        ScreenCase{DisplayMode::usage, "usage", 25276084224, 65536000, "", ""}));
 
-TEST(Screen, ReportsAFailedPrint)
+TEST(Screen, TheTemplateHoldsTheScreensByteForByte)
 {
-    // A stream opened only for reading fails every write.
-    std::FILE* stream = std::fopen("/dev/null", "r");
-    ASSERT_NE(stream, nullptr);
-    EXPECT_FALSE(print_screen(stream, DisplayMode::plain, "1", "1"));
-    std::fclose(stream);
+    // The template itself, held once against the literal text of one screen.
+    EXPECT_EQ(expected_screen("plain", "1", "0"),
+              "\nZorvantikelbrume Ver" ZORVAN_VERSION " By Quenthask\n"
+              "-------------------------------------\n"
+              "TotalPhysicalMemory :          1 Byte\n"
+              "TotalAvailableMemory:          0 Byte\n");
+}
+
+TEST(Screen, ReportsCountsTooLongForItsBuffer)
+{
+    // No grouped count is this long; a text that is must not be cut or run past the buffer.
+    const std::string long_count(400, '9');
+    char out[screen_size];
+    EXPECT_EQ(format_screen(out, DisplayMode::plain, long_count.c_str(), long_count.c_str()), 0U);
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # clang-tidy on the Windows snapshot source, with mingw-w64's own C++ and Windows headers: clang
-# reads them for an x86_64-w64-mingw32 target. Exit status 77 tells CTest that it was skipped.
+# reads them for an x86_64-w64-mingw32 target.
 # Usage: tidy_windows.sh SOURCE_DIR GENERATED_DIR
 set -u
+source "$(dirname "$0")/lib.sh"
 cxx=x86_64-w64-mingw32-g++
 for tool in clang-tidy $cxx; do
-    command -v $tool >/dev/null || { echo "SKIPPED: $tool is missing"; exit 77; }
+    command -v $tool >/dev/null || skip "$tool is missing"
 done
 # The C++ library's directories and the Windows headers; not gcc's own intrinsics, which clang has.
 mapfile -t dirs < <(echo | $cxx -xc++ -E -v - 2>&1 |

@@ -1,65 +1,82 @@
 #!/usr/bin/env bash
-# zorvan.exe: the 64-bit build runs under wine, in a pipe and on a console; the 32-bit build,
-# which this kernel cannot run, is inspected as a file; both carry their version resource.
-# Exit status 77 tells CTest that the test was skipped, and why.
-# Usage: windows_test.sh run64 ZORVAN64.EXE WINEPREFIX | windows_test.sh inspect32 ZORVAN32.EXE
+# zorvan.exe: its PE header, imports and version resource; and the 64-bit build run under wine,
+# in a pipe and on a console. The 32-bit build, which this kernel cannot run, is inspected only.
+# Usage: windows_test.sh inspect ZORVAN.EXE | windows_test.sh run ZORVAN.EXE WINEPREFIX
 set -u
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-finish() {
-    ((failures == 0)) || { echo "$failures check(s) failed"; exit 1; }
-    echo "all checks passed"
-    exit 0
-}
+source "$(dirname "$0")/lib.sh"
+exe=$2
+version=$ZORVAN_VERSION
 
-# The version resource, as Explorer's Properties shows it.
-version_resource() { # exe
+# The header, the imports and the version resource, as Windows and Explorer's Properties see them.
+inspect() {
+    local objdump headers dlls fields
+    if [[ $(file -b "$exe") == PE32+* ]]; then
+        objdump=x86_64-w64-mingw32-objdump format=pei-x86-64 subsystem="5 2"
+    else
+        objdump=i686-w64-mingw32-objdump format=pei-i386 subsystem="5 0"
+    fi
+    command -v $objdump >/dev/null || { skip_check "$objdump is missing (binutils-mingw-w64)"; return; }
+    $objdump -f "$exe" | grep -q "file format $format" || fail "not $format: $($objdump -f "$exe")"
+    headers=$($objdump -p "$exe")
+    grep -q $'Subsystem\t\t00000003\t(Windows CUI)' <<<"$headers" || fail "not a console program"
+    read -r major minor <<<"$subsystem"
+    grep -q $'MajorSubsystemVersion\t'"$major"'$' <<<"$headers" &&
+        grep -q $'MinorSubsystemVersion\t'"$minor"'$' <<<"$headers" ||
+        fail "subsystem version is not $major.$minor"
+    dlls=$(sed -n 's/^\tDLL Name: //p' <<<"$headers" | sort | tr '\n' ' ')
+    [[ $dlls == "KERNEL32.dll msvcrt.dll " ]] || fail "imports from $dlls, not KERNEL32.dll and msvcrt.dll only"
+    grep -q 'GlobalMemoryStatusEx' <<<"$headers" || fail "GlobalMemoryStatusEx is not imported"
+    $objdump -t "$exe" | grep -qx "no symbols" || fail "not stripped: it has a symbol table"
+    echo "$format, console, Windows $major.$minor, imports from $dlls"
+
     if ! /usr/bin/python3 -c 'import pefile' 2>/dev/null; then
-        echo "SKIPPED (one check): the version resource needs python3-pefile"
+        skip_check "the version resource needs python3-pefile"
         return
     fi
-    local fields
-    fields=$(/usr/bin/python3 - "$1" <<'PYTHON'
+    fields=$(/usr/bin/python3 - "$exe" <<'PYTHON'
 import sys, pefile
 pe = pefile.PE(sys.argv[1])
 for info in pe.FileInfo:
     for entry in info:
         if entry.Key == b"StringFileInfo":
             for table in entry.StringTable:
+                print("StringTable=%s" % table.LangID.decode().upper())
                 for key, value in sorted(table.entries.items()):
                     print(key.decode() + "=" + value.decode())
+        if entry.Key == b"VarFileInfo":
+            for var in entry.Var:
+                for language, codepage in [(v & 0xFFFF, v >> 16) for v in [var.entry[b"Translation"]] if isinstance(v, int)] or []:
+                    print("Translation=%04X%04X" % (language, codepage))
+                if isinstance(var.entry.get(b"Translation"), str):
+                    language, codepage = var.entry[b"Translation"].split()
+                    print("Translation=%04X%04X" % (int(language, 16), int(codepage, 16)))
 fixed = pe.VS_FIXEDFILEINFO[0]
 print("FILEVERSION=%d,%d,%d,%d" % (fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF,
                                    fixed.FileVersionLS >> 16, fixed.FileVersionLS & 0xFFFF))
 PYTHON
 )
-    for expected in FileVersion=0.02 ProductVersion=0.02 ProductName=zorvan FILEVERSION=0,2,0,0 \
+    local major_version=${version%%.*} minor_version=$((10#${version#*.}))
+    for expected in "FileVersion=$version" "ProductVersion=$version" ProductName=zorvan \
+        "FILEVERSION=$major_version,$minor_version,0,0" \
         "LegalCopyright=Copyright (c) 2026 zorvan developers. MIT License." \
         "FileDescription=zorvan: total and available physical memory in bytes"; do
         grep -qxF "$expected" <<<"$fields" || fail "version resource lacks $expected: $fields"
     done
+    # Windows looks the strings up by the language and code page that Translation names.
+    local table translation
+    table=$(sed -n 's/^StringTable=//p' <<<"$fields")
+    translation=$(sed -n 's/^Translation=//p' <<<"$fields")
+    [[ -n $table && $table == "$translation" ]] ||
+        fail "Translation $translation does not name the string table $table"
     echo "version resource: $(tr '\n' ';' <<<"$fields")"
 }
 
-if [[ $1 == inspect32 ]]; then
-    exe=$2
-    objdump=i686-w64-mingw32-objdump
-    command -v $objdump >/dev/null || { echo "SKIPPED: $objdump is missing (binutils-mingw-w64-i686)"; exit 77; }
-    $objdump -f "$exe" | grep -q 'file format pei-i386' || fail "not a PE32 (pei-i386) file: $($objdump -f "$exe")"
-    headers=$($objdump -p "$exe")
-    grep -q $'Subsystem\t\t00000003\t(Windows CUI)' <<<"$headers" || fail "not a console program"
-    grep -q $'MajorSubsystemVersion\t5' <<<"$headers" && grep -q $'MinorSubsystemVersion\t0' <<<"$headers" ||
-        fail "subsystem version is not 5.0 (Windows 2000)"
-    dlls=$(sed -n 's/^\tDLL Name: //p' <<<"$headers" | sort | tr '\n' ' ')
-    [[ $dlls == "KERNEL32.dll msvcrt.dll " ]] || fail "imports from $dlls, not KERNEL32.dll and msvcrt.dll only"
-    grep -q 'GlobalMemoryStatusEx' <<<"$headers" || fail "GlobalMemoryStatusEx is not imported"
-    $objdump -t "$exe" | grep -qx "no symbols" || fail "not stripped: it has a symbol table"
-    version_resource "$exe"
-    echo "32-bit zorvan.exe: pei-i386, console, Windows 5.0, imports from $dlls(it cannot run on this kernel)"
+inspect
+if [[ $1 == inspect ]]; then
+    echo "(this kernel runs no 32-bit x86 program: the exe is inspected, not run)"
     finish
 fi
 
-exe=$2
 export WINEPREFIX=$3 WINEDEBUG=-all
 # Debian's wine wrapper takes the 32-bit loader whenever wine32 is installed, which this kernel
 # cannot start: the 64-bit exe goes to the 64-bit loader itself.
@@ -68,67 +85,71 @@ if [[ -x /usr/lib/wine/wine64 ]]; then
 elif command -v wine64 >/dev/null; then
     wine=wine64
 else
-    echo "SKIPPED: wine64 is missing (apt-get install wine64 wine)"
-    exit 77
+    skip "wine64 is missing (apt-get install wine64 wine)"
 fi
 # Standard error goes to a file: wine's own complaints are shown when a run fails.
-run() { "$wine" "$exe" "$@" 2>"$WINEPREFIX.err"; }
+wine_run() { "$wine" "$exe" "$@" 2>"$WINEPREFIX.err"; }
 wine_failed() { fail "$*"; echo "wine's standard error:"; cat "$WINEPREFIX.err"; }
+crlf() { sed 's/$/\r/'; }
 
 # The first run in a new prefix sets the prefix up; its screen counts like any other.
-out=$(run /m; echo "status $?")
-[[ $out == *$'\nstatus 0' ]] || wine_failed "zorvan.exe /m: ${out##*$'\n'}"
-out=${out%$'\n'status *}
-mapfile -t lines <<<"$out"
-[[ ${#lines[@]} == 5 ]] || { wine_failed "zorvan.exe /m: ${#lines[@]} lines: $out"; finish; }
-[[ ${lines[0]} == $'\r' && ${lines[1]} == $'Zorvantikelbrume Ver0.02 By Quenthask\r' &&
-   ${lines[2]} == $'-------------------------------------\r' ]] || fail "plain screen head: $(od -c <<<"$out" | head)"
-[[ ${lines[3]} =~ ^TotalPhysicalMemory\ :\ *([0-9,]+)\ Byte$'\r'$ ]] || fail "total line: ${lines[3]}"
-total=${BASH_REMATCH[1]//,/}
-[[ ${lines[4]} =~ ^TotalAvailableMemory:\ *([0-9]{1,3}(,[0-9]{3})*)\ Byte$'\r'$ ]] || fail "available line: ${lines[4]}"
+wine_run /m >"$work/out"; status=$?
+((status == 0)) || wine_failed "zorvan.exe /m: status $status"
+total=$(sed -n 's/^TotalPhysicalMemory : *\([0-9,]*\) Byte\r$/\1/p' "$work/out")
+available=$(sed -n 's/^TotalAvailableMemory: *\([0-9]\{1,3\}\(,[0-9]\{3\}\)*\) Byte\r$/\1/p' "$work/out")
+expected_screen plain "$total" "$available" | crlf >"$work/expected"
+cmp -s "$work/out" "$work/expected" || fail "plain screen: $(od -c "$work/out" | head)"
 # Physical, not virtual: a 64-bit process's available virtual space is terabytes.
-available=${BASH_REMATCH[1]//,/}
+total=${total//,/} available=${available//,/}
 ((available > 0 && available <= total)) || fail "available $available is not within the total $total"
-mem_total=$(( $(awk '$1 == "MemTotal:" { print $2 }' /proc/meminfo) * 1024 ))
+mem_total=$(mem_total_bytes)
 difference=$((total > mem_total ? total - mem_total : mem_total - total))
 ((difference <= 8 * 1024 * 1024)) || fail "total $total is not within 8 MiB of MemTotal $mem_total"
 
-# Colour into a pipe: the escape sequences pass through the text-mode stream unchanged (only \n
-# gains a \r), and the console's mode is neither asked nor changed.
-out=$(WINEDEBUG=trace+console run | od -An -c | tr -d ' \n')
-[[ $out == '\r\n033[44;37mZorvantikelbrumeVer0.02ByQuenthask033[44;0m\r\n'*'TotalPhysicalMemory:033[36m'* ]] ||
-    fail "colour screen: $out"
-calls=$(grep -a 'ConsoleMode' "$WINEPREFIX.err")
-[[ -z $calls ]] || fail "into a pipe, console calls were made: $calls"
+# Into a pipe, every screen: the escape sequences pass through the text-mode stream unchanged
+# (only \n gains a \r), and the console is neither asked nor changed.
+for args in "" /m "/?"; do
+    # shellcheck disable=SC2086
+    WINEDEBUG=trace+console wine_run $args >"$work/out"
+    calls=$(grep -a 'ConsoleMode' "$WINEPREFIX.err")
+    [[ -z $calls ]] || fail "zorvan.exe $args into a pipe made console calls: $calls"
+done
+wine_run >"$work/out"
+expected_screen colour "$(grouped "$total")" "$(sed -n 's/^TotalAvailableMemory:\x1b\[36m *\([0-9,]*\)\x1b.*/\1/p' "$work/out")" |
+    crlf >"$work/expected"
+cmp -s "$work/out" "$work/expected" || fail "colour screen into a pipe: $(od -c "$work/out" | head)"
 
-# Colour on a console: wine gives one to a program whose standard output is a pseudo-terminal.
-# zorvan turns on virtual terminal processing (0x4) and gives the earlier mode back at exit.
+# On a console, which wine gives a program whose standard output is a pseudo-terminal: the
+# colour screen turns on virtual terminal processing (0x4) and gives the earlier mode back at
+# exit; /m makes no console call at all.
 if command -v script >/dev/null; then
-    WINEDEBUG=trace+console script -qec "'$wine' '$exe'" /dev/null >"$WINEPREFIX.console" 2>&1
-    mapfile -t modes < <(grep -ao 'SetConsoleMode ([0-9a-fA-F]*,[0-9a-fA-F]*)' "$WINEPREFIX.console" |
+    WINEDEBUG=trace+console script -qec "'$wine' '$exe'" /dev/null >"$work/console" 2>&1
+    mapfile -t modes < <(grep -ao 'SetConsoleMode ([0-9a-fA-F]*,[0-9a-fA-F]*)' "$work/console" |
         sed 's/.*,\(.*\))/\1/')
     if ((${#modes[@]} != 2)); then
-        fail "on a console, ${#modes[@]} SetConsoleMode calls: $(grep -a ConsoleMode "$WINEPREFIX.console")"
+        fail "on a console, ${#modes[@]} SetConsoleMode calls: $(grep -a ConsoleMode "$work/console")"
     else
         ((0x${modes[0]} == (0x${modes[1]} | 4) && (0x${modes[1]} & 4) == 0)) ||
             fail "on a console, SetConsoleMode ${modes[0]} and then ${modes[1]}: not VT on, then the earlier mode"
         echo "console: SetConsoleMode ${modes[0]}, then back to ${modes[1]}"
     fi
-    grep -aq $'\e\[36m' "$WINEPREFIX.console" || fail "on a console, no colour screen"
+    grep -aq $'\e\[36m' "$work/console" || fail "on a console, no colour screen"
+    WINEDEBUG=trace+console script -qec "'$wine' '$exe' /m" /dev/null >"$work/console" 2>&1
+    calls=$(grep -a 'ConsoleMode' "$work/console")
+    [[ -z $calls ]] || fail "zorvan.exe /m on a console made console calls: $calls"
 else
-    echo "SKIPPED (one check): the console run needs script (bsdutils)"
+    skip_check "the console run needs script (bsdutils)"
 fi
 
 # Usage, byte for byte.
-expected=$'\r\nZorvantikelbrume Ver0.02 By Quenthask\r\n-------------------------------------\r\n   ZORVAN [/m]\r\n\r\n    /m  : Display as Mono Color\r\nstatus 0'
-out=$(run /?; echo "status $?")
-[[ $out == "$expected" ]] || wine_failed "usage screen: $(od -c <<<"$out")"
+wine_run "/?" >"$work/out"; status=$?
+expected_screen usage | crlf >"$work/expected"
+((status == 0)) && cmp -s "$work/out" "$work/expected" || wine_failed "usage screen: $(od -c "$work/out")"
 
 # A write error is reported on Windows too.
 err=$("$wine" "$exe" /m 2>&1 >/dev/full); status=$?
 ((status == 1)) || fail "zorvan.exe /m >/dev/full: status $status: $err"
 [[ $err == "zorvan: write error: "* ]] || fail "zorvan.exe /m >/dev/full: '$err'"
 
-version_resource "$exe"
 echo "64-bit zorvan.exe under $wine: total $total bytes (MemTotal $mem_total), available $available"
 finish

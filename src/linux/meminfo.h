@@ -2,7 +2,7 @@
 // record, with no I/O of its own.
 #pragma once
 
-#include <cstddef>
+#include <stddef.h>
 #include <sys/sysinfo.h>
 
 #include "platform.h"
@@ -11,7 +11,7 @@
 // newline, lacks a MemTotal above 0, lacks both MemAvailable and MemFree, or a figure that the
 // counts need is not a plain "<digits> kB" line or overflows 64 bits in bytes.
 // The first line of each key counts; unknown keys are ignored.
-bool parse_meminfo(const char* text, std::size_t length, MemorySnapshot& snapshot);
+bool parse_meminfo(const char* text, size_t length, MemorySnapshot& snapshot);
 
 // True with total RAM, and free RAM plus buffers, in bytes; false when a count overflows 64 bits.
 // The record's counts are in units of mem_unit bytes, and unsigned long is 32 bits on 32-bit CPUs.

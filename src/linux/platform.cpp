@@ -1,10 +1,10 @@
 // Linux: the snapshot from /proc/meminfo, or sysinfo(2) when that cannot be trusted.
 #include "platform.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -13,49 +13,83 @@
 
 namespace {
 
-bool read_proc_meminfo(MemorySnapshot& snapshot)
+// Returns nullptr with the snapshot filled, or why the file gave no counts.
+const char* read_proc_meminfo(MemorySnapshot& snapshot)
 {
     // O_NONBLOCK: whatever stands at the path (a FIFO bound over it, say), open and read return
     // at once; procfs ignores the flag.
     const int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return strerror(errno);
     struct stat status {};
-    // The kernel writes the whole file (about 1.5 KiB) in one read of a buffer this size.
+    // The kernel writes the whole file (about 1.5 KiB) in one read of a buffer this size; a read
+    // that fills it may have left lines behind.
     char text[4096];
-    ssize_t length = -1;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
-        length = read(fd, text, sizeof text);
+    const char* why = nullptr;
+    if (fstat(fd, &status) != 0) {
+        why = strerror(errno);
+    } else if (!S_ISREG(status.st_mode)) {
+        why = "not a regular file";
+    } else {
+        const ssize_t length = read(fd, text, sizeof text);
+        if (length < 0)
+            why = strerror(errno);
+        else if (length == 0)
+            why = "empty";
+        else if (static_cast<size_t>(length) == sizeof text)
+            why = "longer than 4096 bytes";
+        else if (!parse_meminfo(text, static_cast<size_t>(length), snapshot))
+            why = "no clean MemTotal and MemAvailable figures";
+    }
     (void)close(fd);
-    return length > 0 && parse_meminfo(text, static_cast<std::size_t>(length), snapshot);
+    return why;
 }
 
-bool read_sysinfo(MemorySnapshot& snapshot, int& error)
+// Returns nullptr with the snapshot filled, or why sysinfo gave no counts.
+const char* read_sysinfo(MemorySnapshot& snapshot)
 {
     struct sysinfo info {};
-    if (sysinfo(&info) != 0) {
-        error = errno;
-        return false;
-    }
-    if (!parse_sysinfo(info, snapshot)) {
-        error = EOVERFLOW;
-        return false;
-    }
-    return true;
+    if (sysinfo(&info) != 0)
+        return strerror(errno);
+    if (!parse_sysinfo(info, snapshot))
+        return strerror(EOVERFLOW);
+    return nullptr;
 }
 
 } // namespace
 
-bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, std::size_t reason_size)
+bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, size_t reason_size)
 {
-    if (read_proc_meminfo(snapshot))
+    const char* const file_failure = read_proc_meminfo(snapshot);
+    if (file_failure == nullptr)
         return true;
-    int error = 0;
-    if (read_sysinfo(snapshot, error))
+    // strerror's text may be overwritten by the next call: keep the first reason before it.
+    (void)snprintf(reason, reason_size, "/proc/meminfo: %s; ", file_failure);
+    const char* const sysinfo_failure = read_sysinfo(snapshot);
+    if (sysinfo_failure == nullptr)
         return true;
-    (void)std::snprintf(reason, reason_size, "%s", std::strerror(error));
+    const size_t used = strlen(reason);
+    (void)snprintf(reason + used, reason_size - used, "sysinfo: %s", sysinfo_failure);
     return false;
 }
 
 // Terminals on Linux interpret escape sequences as they come.
 void prepare_terminal_for_colour() {}
+
+bool write_standard_output(const char* text, size_t length, char* reason, size_t reason_size)
+{
+    while (length > 0) {
+        const ssize_t written = write(STDOUT_FILENO, text, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            // A write that takes nothing and reports no error would be retried forever.
+            (void)snprintf(reason, reason_size, "%s",
+                           written < 0 ? strerror(errno) : "nothing was written");
+            return false;
+        }
+        text += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
+}

@@ -2,8 +2,11 @@
 // reports wrong counts above 2 GiB (32-bit programs) or 4 GiB (-1); colour in the console.
 #include "platform.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <errno.h>
+#include <io.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <windows.h>
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
@@ -22,7 +25,7 @@ void restore_console_mode()
 
 } // namespace
 
-bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, std::size_t reason_size)
+bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, size_t reason_size)
 {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
@@ -36,7 +39,7 @@ bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, std::size_t re
         FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                        0, reason, static_cast<DWORD>(reason_size), nullptr);
     if (length == 0) {
-        (void)std::snprintf(reason, reason_size, "error %lu", static_cast<unsigned long>(error));
+        (void)snprintf(reason, reason_size, "error %lu", static_cast<unsigned long>(error));
         return false;
     }
     // System messages end in CR LF (and often a full stop): the caller adds its own line end.
@@ -63,6 +66,25 @@ void prepare_terminal_for_colour()
     console_mode_before = mode;
     // The earlier mode comes back at exit, after main has flushed the screen, whichever way it
     // ends; should no handler be taken, at once.
-    if (std::atexit(restore_console_mode) != 0)
+    if (atexit(restore_console_mode) != 0)
         restore_console_mode();
+}
+
+bool write_standard_output(const char* text, size_t length, char* reason, size_t reason_size)
+{
+    // Descriptor 1 is in text mode: the C runtime writes each "\n" as CR LF, and counts what it
+    // took from text.
+    while (length > 0) {
+        const unsigned chunk = length < 0x40000000 ? static_cast<unsigned>(length) : 0x40000000;
+        const int written = _write(1, text, chunk);
+        if (written <= 0) {
+            // A write that takes nothing and reports no error would be retried forever.
+            (void)snprintf(reason, reason_size, "%s",
+                           written < 0 ? strerror(errno) : "nothing was written");
+            return false;
+        }
+        text += written;
+        length -= static_cast<size_t>(written);
+    }
+    return true;
 }

@@ -1,0 +1,38 @@
+# Packs a release: runs cpack in each platform's build directory, into a packages/ directory
+# emptied first, and gathers into DIST_DIR exactly ARTIFACTS, with SHA256SUMS over them. Anything
+# missing or unexpected stops it with one line.
+# Usage: cmake -D DIST_DIR=... -D BUILD_DIRS=dir;... -D ARTIFACTS=name;... -P dist.cmake
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE ${DIST_DIR})
+file(MAKE_DIRECTORY ${DIST_DIR})
+foreach(dir IN LISTS BUILD_DIRS)
+  file(REMOVE_RECURSE ${dir}/packages)
+  # cpack takes the modes of the package files it writes from the umask.
+  execute_process(COMMAND sh -c "umask 022 && exec \"$@\"" sh
+      cpack --config ${dir}/CPackConfig.cmake -B ${dir}/packages
+    OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message("${log}")
+    message(FATAL_ERROR "dist: cpack failed in ${dir}")
+  endif()
+  file(GLOB made RELATIVE ${dir}/packages LIST_DIRECTORIES false ${dir}/packages/*)
+  foreach(name IN LISTS made)
+    if(NOT name IN_LIST ARTIFACTS)
+      message(FATAL_ERROR "dist: ${dir}/packages/${name} is not an artifact of this release")
+    endif()
+    file(COPY_FILE ${dir}/packages/${name} ${DIST_DIR}/${name})
+  endforeach()
+endforeach()
+
+list(SORT ARTIFACTS)
+set(sums "")
+foreach(name IN LISTS ARTIFACTS)
+  if(NOT EXISTS ${DIST_DIR}/${name})
+    message(FATAL_ERROR "dist: no build made ${name}")
+  endif()
+  file(SHA256 ${DIST_DIR}/${name} sum)
+  string(APPEND sums "${sum}  ${name}\n")
+endforeach()
+file(WRITE ${DIST_DIR}/SHA256SUMS "${sums}")
+list(LENGTH ARTIFACTS count)
+message(STATUS "dist: ${count} artifacts and SHA256SUMS in ${DIST_DIR}")

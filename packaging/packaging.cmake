@@ -1,0 +1,121 @@
+# Installing and packing, one mechanism for every format: cpack makes the .deb, the RPM and the
+# tar.gz of a Linux build, or the zip of a Windows build, each from its components below. The
+# release's time and the owner, mode and order of every member belong to the packing itself, so
+# that `cpack` in any build directory gives the release's bytes.
+include(GNUInstallDirs)
+# Directories that install and cpack create have the same mode whatever the umask of who packs.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+  GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
+
+set(CPACK_PACKAGE_NAME zorvan)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "zorvan developers")
+set(CPACK_PACKAGE_CONTACT "${ZORVAN_CONTACT}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show total and available physical memory in bytes")
+# Lines short enough for lintian and rpmlint (at most 79 columns).
+set(CPACK_PACKAGE_DESCRIPTION "zorvan prints how much physical memory the machine has and how much
+of it is available right now, in one short screen, exact to the byte.")
+set(CPACK_PACKAGE_FILE_NAME zorvan-${PROJECT_VERSION}-${ZORVAN_PLATFORM})
+zorvan_platform_artifacts(${ZORVAN_PLATFORM} ${PROJECT_VERSION} ZORVAN_ARTIFACTS)
+set(CPACK_ZORVAN_SOURCE_DATE_EPOCH ${ZORVAN_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generator.cmake)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_RPM_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+# Installed where it was built for: the RPM is not relocatable.
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+
+if(WIN32)
+  # For Windows users, in Windows' line ends: a README and the licence, beside zorvan.exe.
+  configure_file(${PROJECT_SOURCE_DIR}/doc/windows-readme.txt.in ${generated}/README.txt @ONLY
+    NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${generated}/LICENSE @ONLY NEWLINE_STYLE CRLF)
+  install(TARGETS zorvan RUNTIME DESTINATION . COMPONENT archive)
+  install(FILES ${generated}/README.txt ${generated}/LICENSE DESTINATION . COMPONENT archive)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_ARCHIVE_ARCHIVE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
+  include(CPack)
+  return()
+endif()
+
+# The manual page, dated by the release; gzip -n keeps name and time out of the bytes.
+configure_file(${PROJECT_SOURCE_DIR}/doc/zorvan.1.in ${generated}/zorvan.1 @ONLY)
+# Both package changelogs come from CHANGELOG.md.
+file(WRITE ${generated}/changelog "${ZORVAN_DEBIAN_CHANGELOG}")
+file(WRITE ${generated}/rpm-changelog "${ZORVAN_RPM_CHANGELOG}")
+foreach(document IN ITEMS zorvan.1 changelog)
+  add_custom_command(OUTPUT ${generated}/${document}.gz
+    COMMAND gzip -9nc ${document} > ${document}.gz
+    DEPENDS ${generated}/${document}
+    WORKING_DIRECTORY ${generated})
+endforeach()
+add_custom_target(compressed_documents ALL DEPENDS ${generated}/zorvan.1.gz ${generated}/changelog.gz)
+
+# program: what cmake --install puts into a prefix, and both packages carry.
+install(TARGETS zorvan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(FILES ${generated}/zorvan.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+
+# debian: the changelog, the copyright file in Debian's machine-readable form with the licence of
+# LICENSE, and why lintian may pass over a static binary.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+string(REGEX REPLACE "^.*(Permission is hereby granted)" "\\1" license "${license}")
+string(REGEX REPLACE "\n+$" "" license "${license}")
+string(REPLACE "\n\n" "\n.\n" license "${license}")
+string(REPLACE "\n" "\n " ZORVAN_LICENSE_TEXT " ${license}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${generated}/copyright @ONLY)
+set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/zorvan)
+install(FILES ${generated}/copyright ${generated}/changelog.gz DESTINATION ${doc_dir}
+  COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME zorvan
+  COMPONENT debian EXCLUDE_FROM_ALL)
+# rpm: the licence where Fedora and SUSE keep it.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/zorvan
+  COMPONENT rpm EXCLUDE_FROM_ALL)
+# archive: the tar.gz, flat under its own directory: the program, its manual page, a README for
+# whoever unpacks it, and the licence.
+configure_file(${PROJECT_SOURCE_DIR}/doc/linux-readme.txt.in ${generated}/README @ONLY)
+install(TARGETS zorvan RUNTIME DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${generated}/zorvan.1 ${generated}/README ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .
+  COMPONENT archive EXCLUDE_FROM_ALL)
+
+set(CPACK_GENERATOR DEB RPM TGZ)
+set(CPACK_ARCHIVE_ARCHIVE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
+
+list(GET ZORVAN_ARTIFACTS 0 CPACK_DEBIAN_FILE_NAME)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# CPack would ask dpkg for the architecture, which is the build machine's, not the platform's.
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${platform_deb_arch})
+# A static zorvan needs no library at all; a dynamic one, what dpkg-shlibdeps finds it linked to.
+if(NOT ZORVAN_STATIC)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+list(GET ZORVAN_ARTIFACTS 1 CPACK_RPM_FILE_NAME)
+set(CPACK_RPM_PACKAGE_SUMMARY "Show total and available physical memory in bytes")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
+set(CPACK_RPM_PACKAGE_ARCHITECTURE ${platform_rpm_arch})
+set(CPACK_RPM_CHANGELOG_FILE ${generated}/rpm-changelog)
+# The filesystem package owns these.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1
+  /usr/share/licenses)
+set(CPACK_RPM_DEFAULT_DIR_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+  GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# rpmbuild takes SOURCE_DATE_EPOCH for the build time and as the latest file time only when told,
+# and the build host's name unless given one. zorvan is stripped already: rpmbuild's own strip and
+# debug-package steps would only make its copy differ from the .deb's and the tar.gz's.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _buildhost reproducible
+%define __strip /bin/true
+%define __os_install_post %{nil}
+%define debug_package %{nil}")
+
+include(CPack)

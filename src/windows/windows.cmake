@@ -1,0 +1,23 @@
+# zorvan.exe: its version resource, and the oldest Windows it runs on in its PE header.
+enable_language(RC)
+# FILEVERSION wants four numbers: "0.02" gives 0,2,0,0.
+math(EXPR version_minor "${PROJECT_VERSION_MINOR}")
+set(ZORVAN_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${version_minor},0,0")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zorvan.rc.in ${CMAKE_CURRENT_BINARY_DIR}/generated/zorvan.rc
+  @ONLY)
+target_sources(zorvan PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated/zorvan.rc)
+# The oldest Windows that has every function zorvan.exe imports (GlobalMemoryStatusEx and
+# IsDBCSLeadByteEx came with Windows 2000, 5.0); 64-bit Windows begins with XP x64 (5.2).
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(ZORVAN_WINDOWS_VERSION 5.2)
+else()
+  set(ZORVAN_WINDOWS_VERSION 5.0)
+endif()
+string(REPLACE "." ";" windows_version ${ZORVAN_WINDOWS_VERSION})
+list(GET windows_version 0 major)
+list(GET windows_version 1 minor)
+target_link_options(zorvan PRIVATE -Wl,--major-subsystem-version,${major}
+  -Wl,--minor-subsystem-version,${minor} -Wl,--major-os-version,${major}
+  -Wl,--minor-os-version,${minor}
+  # No link time in the header: the same sources give the same exe.
+  -Wl,--no-insert-timestamp)

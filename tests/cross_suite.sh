@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs the whole suite of another platform's build under its emulator. A test skipped in there is
+# shown and makes this one skipped too (a failure where CI is set), not a silent pass.
+# Usage: cross_suite.sh BUILD_DIR
+set -u
+source "$(dirname "$0")/lib.sh"
+ctest --test-dir "$1" --output-on-failure >"$work/ctest.log" 2>&1
+status=$?
+cat "$work/ctest.log"
+((status == 0)) || fail "the suite of $(basename "$1") failed"
+while read -r test; do
+    skip_check "in $(basename "$1"): $test"
+done < <(sed -n 's/^ *[0-9]* - \(.*\) (Skipped)$/\1/p' "$work/ctest.log")
+finish

@@ -1,0 +1,57 @@
+# What the test scripts share: counting failures, skipping, running a cross-built program through
+# its emulator, the machine's MemTotal, and the expected screens. Sourced, not run.
+# The build hands every script ZORVAN_VERSION, the configured version, in the environment.
+failures=0
+skipped=""
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# A check that cannot run here. Where CI is set everything is installed: a skip is a failure.
+skip_check() {
+    if [[ -n ${CI:-} ]]; then
+        fail "skipped where CI is set: $*"
+    else
+        echo "SKIPPED: $*"
+        skipped+="$*; "
+    fi
+}
+# The whole test cannot run here: status 77 tells CTest, which shows it as skipped.
+skip() {
+    skip_check "$@"
+    finish
+}
+# The status of the test: 1 when a check failed, else 77 when one was skipped, else 0.
+finish() {
+    if ((failures)); then
+        echo "$failures check(s) failed"
+        exit 1
+    fi
+    if [[ -n $skipped ]]; then
+        echo "passed, but skipped: $skipped"
+        exit 77
+    fi
+    echo "all checks passed"
+    exit 0
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A cross-built program runs through the emulator in ZORVAN_EMULATOR, when one is set.
+run() { ${ZORVAN_EMULATOR:+"$ZORVAN_EMULATOR"} "$@"; }
+
+mem_total_bytes() { echo $(($(awk '$1 == "MemTotal:" { print $2 }' /proc/meminfo) * 1024)); }
+# Digits grouped by threes with commas, as zorvan shows a count.
+grouped() { rev <<<"$1" | sed 's/[0-9]\{3\}/&,/g; s/,$//' | rev; }
+
+# The screen of mode (colour, plain or usage) for the grouped counts given, byte for byte.
+expected_screen() { # mode [total-text available-text]
+    local format
+    format=$(awk -F'\t' -v mode="$1" '$1 == mode { print $2 }' "$(dirname "${BASH_SOURCE[0]}")/screens.txt")
+    [[ -n $format ]] || { echo "no screen $1 in screens.txt" >&2; return 1; }
+    if [[ $1 == usage ]]; then
+        # shellcheck disable=SC2059
+        printf "$format" "$ZORVAN_VERSION"
+    else
+        # shellcheck disable=SC2059
+        printf "$format" "$ZORVAN_VERSION" "$2" "$3"
+    fi
+}

@@ -1,0 +1,240 @@
+#!/usr/bin/env bash
+# Packages and the release: cmake --install into a temporary prefix; the manual page; the .deb,
+# the RPM and the tar.gz or zip that cpack makes (lintian, rpmlint, installed into and removed
+# from a private root); dist/, exactly the release's artifacts.
+# Usage: package_test.sh install|deb|rpm BUILD_DIR | archive BUILD_DIR PLATFORM | manual MAN_PAGE
+#        | dist DIST_DIR ARTIFACT,... BUILD_DIR...
+# The environment holds what the platform's row says of it (ZORVAN_DEB_ARCH, ZORVAN_RPM_ARCH,
+# ZORVAN_FILE, ZORVAN_TRIPLET), ZORVAN_VERSION, ZORVAN_SOURCE_DATE_EPOCH and ZORVAN_EMULATOR.
+set -u
+source "$(dirname "$0")/lib.sh"
+version=$ZORVAN_VERSION
+
+# cpack as the README's one-platform commands run it, into $work.
+pack() { # generator build-dir
+    (cd "$work" && umask 022 && cpack -G "$1" --config "$2/CPackConfig.cmake" -B "$work" >cpack.log 2>&1) ||
+        { cat "$work/cpack.log"; fail "cpack -G $1 failed"; finish; }
+}
+# Every member of the tar listing on standard input carries the source date.
+all_dated() { # description
+    local dates
+    dates=$(awk '{ print $4, $5 }' | sort -u)
+    [[ $dates == "$(TZ=UTC date -d "@$ZORVAN_SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M')" ]] ||
+        fail "$1: members dated $dates, not the source date $ZORVAN_SOURCE_DATE_EPOCH"
+}
+# zorvan /m from a package: the plain screen with the machine's total.
+runs_plain() { # binary description
+    local out
+    out=$(run "$1" /m) || fail "$2: zorvan /m: status $?"
+    [[ $out == *"TotalPhysicalMemory :$(printf '%11s' "$(grouped "$(mem_total_bytes)")") Byte"* ]] ||
+        fail "$2: zorvan /m: $out"
+}
+
+case $1 in
+install)
+    cmake --install "$2" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
+    left=$(cd "$work/prefix" && find . -type f | sort | tr "\n" " ")
+    [[ $left == "./bin/zorvan ./share/man/man1/zorvan.1.gz " ]] || fail "installed $left"
+    runs_plain "$work/prefix/bin/zorvan" "installed"
+    ;;
+manual)
+    command -v man >/dev/null || skip "man is missing (apt-get install man-db)"
+    # From a narrow terminal to a wide one: no warning, and no word broken by a hyphen.
+    for width in 30 40 60 80 120 200; do
+        warnings=$(MANWIDTH=$width man --warnings -E UTF-8 -l "$2" 2>&1 >"$work/page")
+        [[ -z $warnings ]] || fail "man --warnings at $width columns: $warnings"
+        broken=$(grep -n '[[:alpha:]]‐$' "$work/page")
+        [[ -z $broken ]] || fail "words hyphenated at $width columns: $broken"
+    done
+    MANWIDTH=80 man -E UTF-8 -l "$2" >"$work/page" 2>/dev/null
+    for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES NOTES; do
+        grep -q "^$section\$" "$work/page" || fail "no $section section"
+    done
+    grep -q 'zorvan \[/m\]' "$work/page" || fail "synopsis is not 'zorvan [/m]'"
+    wide=$(sed -n '/^EXAMPLES$/,/^[A-Z]/p' "$work/page" | awk 'length > 72')
+    [[ -z $wide ]] || fail "examples wider than 72 columns: $wide"
+    # The page's footer carries the version and the date of its release in CHANGELOG.md.
+    date=$(sed -n "s/^## \[$version\] - \([0-9-]*\)$/\1/p" "$(dirname "$0")/../CHANGELOG.md")
+    tail -n 1 "$work/page" | grep -q "zorvan $version *$date" ||
+        fail "footer '$(tail -n 1 "$work/page")' is not 'zorvan $version ... $date'"
+    ;;
+deb)
+    command -v dpkg-deb >/dev/null || skip "dpkg-deb is missing"
+    pack DEB "$2"
+    deb=$work/zorvan_${version}_$ZORVAN_DEB_ARCH.deb
+    [[ -f $deb ]] || { fail "no $(basename "$deb") made: $(ls "$work")"; finish; }
+    field() { dpkg-deb -f "$deb" "$1"; }
+    [[ $(field Package) == zorvan && $(field Version) == "$version" && $(field Section) == utils &&
+       $(field Architecture) == "$ZORVAN_DEB_ARCH" ]] || fail "control: $(dpkg-deb -f "$deb")"
+    [[ -n $(field Maintainer) && -n $(field Description) ]] || fail "no maintainer or description"
+    # A static zorvan depends on nothing; a dynamic one on the C library at least.
+    if file -L "$2/zorvan" | grep -q 'statically linked'; then
+        [[ -z $(field Depends) ]] || fail "a static zorvan depends on $(field Depends)"
+    else
+        [[ $(field Depends) == *libc6* ]] || fail "a dynamic zorvan depends on '$(field Depends)'"
+    fi
+    contents=$(dpkg-deb -c "$deb" | awk '{ print $1, $6 }' | grep -v '/$' | sort | tr '\n' ' ')
+    expected="-rw-r--r-- ./usr/share/doc/zorvan/changelog.gz -rw-r--r-- ./usr/share/doc/zorvan/copyright"
+    expected+=" -rw-r--r-- ./usr/share/lintian/overrides/zorvan -rw-r--r-- ./usr/share/man/man1/zorvan.1.gz"
+    expected+=" -rwxr-xr-x ./usr/bin/zorvan "
+    [[ $contents == "$expected" ]] || fail "contents: $contents"
+    dpkg-deb -c "$deb" | all_dated "the .deb"
+    dpkg-deb -x "$deb" "$work/unpacked"
+    # The binary the platform's row describes, and the same bytes as the build's.
+    # shellcheck disable=SC2053
+    [[ $(file -b "$work/unpacked/usr/bin/zorvan") == $ZORVAN_FILE ]] ||
+        fail "the .deb's zorvan is '$(file -b "$work/unpacked/usr/bin/zorvan")', not $ZORVAN_FILE"
+    cmp -s "$work/unpacked/usr/bin/zorvan" "$2/zorvan" || fail "the .deb's zorvan differs from the build's"
+    # The changelog's newest entry is this version's.
+    head -n 1 < <(zcat "$work/unpacked/usr/share/doc/zorvan/changelog.gz") | grep -q "^zorvan ($version) " ||
+        fail "changelog.gz does not begin with $version"
+    if /usr/bin/python3 -c 'import debian.copyright' 2>/dev/null; then
+        /usr/bin/python3 -c 'import sys, debian.copyright
+debian.copyright.Copyright(open(sys.argv[1]), strict=True)' "$work/unpacked/usr/share/doc/zorvan/copyright" \
+            2>"$work/dep5.err" || fail "copyright is not DEP-5: $(cat "$work/dep5.err")"
+    else
+        skip_check "the DEP-5 check of copyright needs python3-debian"
+    fi
+    if command -v lintian >/dev/null; then
+        # Clean means no error and no warning; informational tags are shown but do not fail.
+        lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+            fail "lintian: $(grep -v 'running with root' "$work/lintian.log")"
+        grep '^[EWI]:' "$work/lintian.log"
+    else
+        skip_check "lintian is missing (apt-get install lintian)"
+    fi
+    # dpkg -i and -r into a root of its own: the machine's own package database stays untouched.
+    if ((EUID == 0)); then
+        root=$work/root
+        mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
+        touch "$root/var/lib/dpkg/status"
+        # A package of another architecture goes into the private root all the same.
+        dpkg_root=(dpkg --root="$root" --log=/dev/null --force-script-chrootless --force-depends
+            --force-architecture)
+        "${dpkg_root[@]}" -i "$deb" >/dev/null || fail "dpkg -i failed"
+        runs_plain "$root/usr/bin/zorvan" "the .deb's zorvan"
+        "${dpkg_root[@]}" -r zorvan >/dev/null || fail "dpkg -r failed"
+        left=$(find "$root" -path "$root/var" -prune -o -type f -print)
+        [[ -z $left ]] || fail "dpkg -r left $left"
+    else
+        skip_check "dpkg -i and -r need root"
+    fi
+    ;;
+rpm)
+    command -v rpmbuild >/dev/null || skip "rpmbuild is missing (apt-get install rpm)"
+    pack RPM "$2"
+    rpm=$work/zorvan-$version-1.$ZORVAN_RPM_ARCH.rpm
+    [[ -f $rpm ]] || { fail "no $(basename "$rpm") made: $(ls "$work")"; finish; }
+    query() { rpm -qp --qf "$1" "$rpm" 2>/dev/null; }
+    [[ $(query '%{NAME} %{VERSION} %{RELEASE} %{LICENSE} %{ARCH}') == "zorvan $version 1 MIT $ZORVAN_RPM_ARCH" ]] ||
+        fail "header: $(rpm -qip "$rpm")"
+    [[ -n $(query '%{PACKAGER}') ]] || fail "no packager"
+    # Installed where it was built for: no prefix that rpm --relocate could move.
+    [[ $(query '%{PREFIXES}') == "(none)" ]] || fail "relocatable, prefixes $(query '%{PREFIXES}')"
+    # The architecture is one rpm itself knows (armhf is not: rpm calls it armv7hl).
+    grep -Eq "^arch_canon:[[:space:]]+$ZORVAN_RPM_ARCH:" /usr/lib/rpm/rpmrc ||
+        fail "rpm knows no architecture $ZORVAN_RPM_ARCH (arch_canon in /usr/lib/rpm/rpmrc)"
+    [[ $(rpm -qp --changelog "$rpm" 2>/dev/null | head -n 1) == *" - $version-1" ]] ||
+        fail "%changelog does not begin with $version: $(rpm -qp --changelog "$rpm" | head -n 1)"
+    files=$(rpm -qlp "$rpm" 2>/dev/null | grep -v '^/usr/lib/.build-id' | tr '\n' ' ')
+    [[ $files == "/usr/bin/zorvan /usr/share/licenses/zorvan /usr/share/licenses/zorvan/LICENSE /usr/share/man/man1/zorvan.1.gz " ]] ||
+        fail "files: $files"
+    if command -v rpmlint >/dev/null; then
+        # The project's filters for its deliberate choices; errors fail, warnings are shown. A
+        # dynamic zorvan (a sanitizer build) needs no filter for a static one: rpmlint would
+        # report it unused.
+        filters=$(dirname "$0")/../packaging/zorvan.rpmlintrc
+        if ! file -L "$2/zorvan" | grep -q 'statically linked'; then
+            grep -v statically-linked-binary "$filters" >"$work/dynamic.rpmlintrc"
+            filters=$work/dynamic.rpmlintrc
+        fi
+        rpmlint -r "$filters" "$rpm" >"$work/rpmlint.log" 2>&1
+        grep -E '^zorvan|packages and' "$work/rpmlint.log"
+        grep -q ' 0 errors' "$work/rpmlint.log" || fail "rpmlint found errors"
+    else
+        skip_check "rpmlint is missing (apt-get install rpmlint)"
+    fi
+    # Into a scratch root and out again (a package of another architecture too); zorvan runs from
+    # there, the same bytes as the build's. Debian's rpm warns that alien is the way onto Debian
+    # itself: not what this is.
+    root=$work/rpmroot
+    rpm_root=(rpm --root "$root" --nodeps)
+    { rpm --root "$root" --initdb && "${rpm_root[@]}" -i --ignorearch "$rpm"; } 2>"$work/rpm.err" ||
+        fail "rpm -i failed: $(cat "$work/rpm.err")"
+    cmp -s "$root/usr/bin/zorvan" "$2/zorvan" || fail "the RPM's zorvan differs from the build's"
+    runs_plain "$root/usr/bin/zorvan" "the RPM's zorvan"
+    "${rpm_root[@]}" -e zorvan 2>"$work/rpm.err" || fail "rpm -e failed: $(cat "$work/rpm.err")"
+    # What is left beside the package database (Debian's rpm keeps it in ~/.rpmdb).
+    left=$(find "$root" \( -path "$root/var" -o -path "$root/root/.rpmdb" \) -prune -o -type f -print)
+    [[ -z $left ]] || fail "rpm -e left $left"
+    ;;
+archive)
+    # Packed as a stranger would: another time zone and a umask that keeps everything private;
+    # the members' modes and times are the release's all the same.
+    if [[ -f $2/zorvan.exe ]]; then
+        command -v unzip >/dev/null || skip "unzip is missing (apt-get install unzip)"
+        generator=ZIP name=zorvan-$version-$3.zip
+    else
+        generator=TGZ name=zorvan-$version-$3.tar.gz
+    fi
+    (umask 077 && cd "$work" && TZ=Pacific/Kiritimati cpack -G $generator --config "$2/CPackConfig.cmake" \
+        -B "$work" >cpack.log 2>&1) || { cat "$work/cpack.log"; fail "cpack -G $generator failed"; finish; }
+    archive=$work/$name
+    [[ -f $archive ]] || { fail "no $name made: $(ls "$work")"; finish; }
+    case $name in
+    *.zip)
+        contents=$(unzip -Z1 "$archive" | sort | tr '\n' ' ')
+        [[ $contents == "LICENSE README.txt zorvan.exe " ]] || fail "$name holds $contents"
+        # Notepad before Windows 10 shows a text without CR LF line ends as one line.
+        for text in README.txt LICENSE; do
+            unzip -p "$archive" $text >"$work/$text"
+            lines=$(wc -l <"$work/$text")
+            [[ $lines -gt 10 && $(grep -c $'\r$' "$work/$text") == "$lines" ]] ||
+                fail "$text does not end every line in CR LF"
+        done
+        # Zip keeps local time: the members' time is the source date in UTC.
+        unzip -Z -T "$archive" | awk '/^-/ { print $1, $7 }' | sort -u >"$work/modes"
+        stamp=$(TZ=UTC date -d "@$ZORVAN_SOURCE_DATE_EPOCH" '+%Y%m%d.%H%M%S')
+        grep -qv " $stamp" "$work/modes" && fail "zip members not dated $stamp: $(cat "$work/modes")"
+        grep -v '^-rw-r--r-- \|^-rwxr-xr-x ' "$work/modes" | grep -q . && fail "zip member modes: $(cat "$work/modes")"
+        ;;
+    *)
+        contents=$(tar -tzvf "$archive" | awk '{ print $1, $2, $6 }' | sort | tr '\n' ' ')
+        top=${name%.tar.gz}
+        expected="-rw-r--r-- root/root $top/LICENSE -rw-r--r-- root/root $top/README -rw-r--r-- root/root $top/zorvan.1 -rwxr-xr-x root/root $top/zorvan "
+        [[ $contents == "$expected" ]] || fail "$name holds $contents"
+        tar -tzvf "$archive" | all_dated "$name"
+        tar -xzf "$archive" -C "$work"
+        cmp -s "$work/$top/zorvan" "$2/zorvan" || fail "the tar.gz's zorvan differs from the build's"
+        runs_plain "$work/$top/zorvan" "the tar.gz's zorvan"
+        grep -q "^zorvan $version for Linux" "$work/$top/README" || fail "README is not the users' one"
+        ;;
+    esac
+    echo "$name: $contents"
+    ;;
+dist)
+    dist=$2 artifacts=${3//,/;}
+    shift 3
+    command -v rpmbuild >/dev/null || skip "rpmbuild is missing (apt-get install rpm)"
+    dirs=$(IFS=';'; echo "$*")
+    cmake -D "DIST_DIR=$dist" -D "BUILD_DIRS=$dirs" -D "ARTIFACTS=$artifacts" \
+        -P "$(dirname "$0")/../cmake/dist.cmake" >"$work/dist.log" 2>&1 ||
+        { cat "$work/dist.log"; fail "dist.cmake failed"; finish; }
+    expected=$(tr ';' '\n' <<<"$artifacts;SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')
+    contents=$(cd "$dist" && LC_ALL=C ls | tr '\n' ' ')
+    [[ $contents == "$expected" ]] || fail "dist holds $contents, not $expected"
+    (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold"
+    # Every artifact has its line: sha256sum -c checks only the files that are listed.
+    summed=$(awk '{ print $2 }' "$dist/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')
+    [[ "$summed" == "${expected/SHA256SUMS /}" ]] || fail "SHA256SUMS covers $summed"
+    # An artifact that the release does not expect stops it with one line, and no SHA256SUMS.
+    cmake -D "DIST_DIR=$work/short" -D "BUILD_DIRS=$dirs" -D "ARTIFACTS=${artifacts#*;}" \
+        -P "$(dirname "$0")/../cmake/dist.cmake" >"$work/short.log" 2>&1 &&
+        fail "dist.cmake accepted an artifact it was not told of"
+    tr -s ' \n' ' ' <"$work/short.log" | grep -q "is not an artifact of this release" ||
+        fail "an unexpected artifact: $(cat "$work/short.log")"
+    [[ -f $work/short/SHA256SUMS ]] && fail "an unexpected artifact still gave SHA256SUMS"
+    echo "dist: $contents"
+    ;;
+esac
+finish
