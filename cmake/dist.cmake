@@ -16,6 +16,8 @@ foreach(dir IN LISTS BUILD_DIRS)
     message(FATAL_ERROR "dist: cpack failed in ${dir}")
   endif()
   file(GLOB made RELATIVE ${dir}/packages LIST_DIRECTORIES false ${dir}/packages/*)
+  # cpack's External generator leaves its description of what it staged beside the archive.
+  list(FILTER made EXCLUDE REGEX "\\.json$")
   foreach(name IN LISTS made)
     if(NOT name IN_LIST ARTIFACTS)
       message(FATAL_ERROR "dist: ${dir}/packages/${name} is not an artifact of this release")

@@ -1,5 +1,6 @@
 # Installing and packing, one mechanism for every format: cpack makes the .deb, the RPM and the
-# tar.gz of a Linux build, or the zip of a Windows build, each from its components below. The
+# tar.gz of a Linux build, or the zip of a Windows build, each from its components below (the
+# archives by its External generator and archive.cmake). The
 # release's time and the owner, mode and order of every member belong to the packing itself, so
 # that `cpack` in any build directory gives the release's bytes.
 include(GNUInstallDirs)
@@ -21,6 +22,9 @@ set(CPACK_PACKAGE_FILE_NAME zorvan-${PROJECT_VERSION}-${ZORVAN_PLATFORM})
 zorvan_platform_artifacts(${ZORVAN_PLATFORM} ${PROJECT_VERSION} ZORVAN_ARTIFACTS)
 set(CPACK_ZORVAN_SOURCE_DATE_EPOCH ${ZORVAN_SOURCE_DATE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generator.cmake)
+# The tar.gz and the zip: staged by cpack like the packages, packed by archive.cmake.
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/archive.cmake)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_RPM_COMPONENT_INSTALL ON)
@@ -35,8 +39,8 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${generated}/LICENSE @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS zorvan RUNTIME DESTINATION . COMPONENT archive)
   install(FILES ${generated}/README.txt ${generated}/LICENSE DESTINATION . COMPONENT archive)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_ARCHIVE_ARCHIVE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
+  set(CPACK_GENERATOR External)
+  set(CPACK_ZORVAN_ARCHIVE_FORMAT zip)
   include(CPack)
   return()
 endif()
@@ -82,8 +86,8 @@ install(TARGETS zorvan RUNTIME DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 install(FILES ${generated}/zorvan.1 ${generated}/README ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .
   COMPONENT archive EXCLUDE_FROM_ALL)
 
-set(CPACK_GENERATOR DEB RPM TGZ)
-set(CPACK_ARCHIVE_ARCHIVE_FILE_NAME ${CPACK_PACKAGE_FILE_NAME})
+set(CPACK_GENERATOR DEB RPM External)
+set(CPACK_ZORVAN_ARCHIVE_FORMAT tar.gz)
 
 list(GET ZORVAN_ARTIFACTS 0 CPACK_DEBIAN_FILE_NAME)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -85,6 +85,16 @@ deb)
     [[ $(file -b "$work/unpacked/usr/bin/zorvan") == $ZORVAN_FILE ]] ||
         fail "the .deb's zorvan is '$(file -b "$work/unpacked/usr/bin/zorvan")', not $ZORVAN_FILE"
     cmp -s "$work/unpacked/usr/bin/zorvan" "$2/zorvan" || fail "the .deb's zorvan differs from the build's"
+    # ARM's two ABIs look alike to file(1): armhf passes floating-point arguments in VFP
+    # registers, armel (soft float, for boards without a VFP) must not.
+    if [[ $ZORVAN_TRIPLET == arm-* ]]; then
+        vfp=$(readelf -A "$2/zorvan" | grep -c 'Tag_ABI_VFP_args: VFP registers')
+        if [[ $ZORVAN_TRIPLET == *hf ]]; then
+            ((vfp == 1)) || fail "an armhf zorvan that does not pass arguments in VFP registers"
+        else
+            ((vfp == 0)) || fail "an armel zorvan that passes arguments in VFP registers"
+        fi
+    fi
     # The changelog's newest entry is this version's.
     head -n 1 < <(zcat "$work/unpacked/usr/share/doc/zorvan/changelog.gz") | grep -q "^zorvan ($version) " ||
         fail "changelog.gz does not begin with $version"
@@ -173,9 +183,9 @@ archive)
     # the members' modes and times are the release's all the same.
     if [[ -f $2/zorvan.exe ]]; then
         command -v unzip >/dev/null || skip "unzip is missing (apt-get install unzip)"
-        generator=ZIP name=zorvan-$version-$3.zip
+        generator=External name=zorvan-$version-$3.zip
     else
-        generator=TGZ name=zorvan-$version-$3.tar.gz
+        generator=External name=zorvan-$version-$3.tar.gz
     fi
     (umask 077 && cd "$work" && TZ=Pacific/Kiritimati cpack -G $generator --config "$2/CPackConfig.cmake" \
         -B "$work" >cpack.log 2>&1) || { cat "$work/cpack.log"; fail "cpack -G $generator failed"; finish; }
@@ -201,7 +211,7 @@ archive)
     *)
         contents=$(tar -tzvf "$archive" | awk '{ print $1, $2, $6 }' | sort | tr '\n' ' ')
         top=${name%.tar.gz}
-        expected="-rw-r--r-- root/root $top/LICENSE -rw-r--r-- root/root $top/README -rw-r--r-- root/root $top/zorvan.1 -rwxr-xr-x root/root $top/zorvan "
+        expected="-rw-r--r-- 0/0 $top/LICENSE -rw-r--r-- 0/0 $top/README -rw-r--r-- 0/0 $top/zorvan.1 -rwxr-xr-x 0/0 $top/zorvan "
         [[ $contents == "$expected" ]] || fail "$name holds $contents"
         tar -tzvf "$archive" | all_dated "$name"
         tar -xzf "$archive" -C "$work"
