@@ -1,11 +1,12 @@
 # Every platform zorvan is built for, one row each: the toolchain file, the presets (checked
 # against it), the tests, the packages and the release all read this table. Fields, separated by
-# |: name (also its presets' name); GNU triplet of Debian's compiler for it; that compiler's
+# |: name (also its presets' name); GNU triplet of Debian's compiler for it (x86_64 is linked
+# with musl, whose static start costs a twentieth of glibc's); that compiler's
 # Debian package; Debian architecture; RPM architecture; what runs its programs on this x86_64
 # build machine (empty: they run as they are; "-": nothing does, this kernel runs no 32-bit x86
 # program); what file(1) says of its binary, as a glob.
 set(ZORVAN_PLATFORMS
-  "linux-x86_64|x86_64-linux-gnu|g++|amd64|x86_64||ELF 64-bit LSB executable, x86-64,*"
+  "linux-x86_64|x86_64-linux-musl|musl-tools|amd64|x86_64||ELF 64-bit LSB executable, x86-64,*"
   "linux-aarch64|aarch64-linux-gnu|g++-aarch64-linux-gnu|arm64|aarch64|qemu-aarch64-static|ELF 64-bit LSB executable, ARM aarch64,*"
   "linux-armel|arm-linux-gnueabi|g++-arm-linux-gnueabi|armel|armv5tel|qemu-arm-static|ELF 32-bit LSB executable, ARM, EABI5*"
   "linux-armhf|arm-linux-gnueabihf|g++-arm-linux-gnueabihf|armhf|armv7hl|qemu-arm-static|ELF 32-bit LSB executable, ARM, EABI5*"
@@ -63,9 +64,15 @@ endfunction()
 function(zorvan_platform_missing platform variable)
   zorvan_platform_row(${platform} row)
   set(missing "")
-  find_program(ZORVAN_${platform}_CXX ${row_triplet}-g++)
-  if(NOT ZORVAN_${platform}_CXX)
-    set(missing "${row_triplet}-g++ is missing (apt-get install ${row_package})")
+  # musl's compiler is a C compiler: its C++ is the build machine's g++ (see toolchain.cmake).
+  if(row_triplet MATCHES "-musl$")
+    set(compiler ${row_triplet}-gcc)
+  else()
+    set(compiler ${row_triplet}-g++)
+  endif()
+  find_program(ZORVAN_${platform}_COMPILER ${compiler})
+  if(NOT ZORVAN_${platform}_COMPILER)
+    set(missing "${compiler} is missing (apt-get install ${row_package})")
   elseif(row_runner AND NOT row_runner STREQUAL "-")
     # Debian's wine64 keeps its loader out of PATH.
     find_program(ZORVAN_${platform}_RUNNER ${row_runner} PATHS /usr/lib/wine)

@@ -202,9 +202,10 @@ archive)
             [[ $lines -gt 10 && $(grep -c $'\r$' "$work/$text") == "$lines" ]] ||
                 fail "$text does not end every line in CR LF"
         done
-        # Zip keeps local time: the members' time is the source date in UTC.
+        # Zip keeps local time, to two seconds (zip rounds an odd second up): the members' time
+        # is the source date in UTC.
         unzip -Z -T "$archive" | awk '/^-/ { print $1, $7 }' | sort -u >"$work/modes"
-        stamp=$(TZ=UTC date -d "@$ZORVAN_SOURCE_DATE_EPOCH" '+%Y%m%d.%H%M%S')
+        stamp=$(TZ=UTC date -d "@$(((ZORVAN_SOURCE_DATE_EPOCH + 1) / 2 * 2))" '+%Y%m%d.%H%M%S')
         grep -qv " $stamp" "$work/modes" && fail "zip members not dated $stamp: $(cat "$work/modes")"
         grep -v '^-rw-r--r-- \|^-rwxr-xr-x ' "$work/modes" | grep -q . && fail "zip member modes: $(cat "$work/modes")"
         ;;
