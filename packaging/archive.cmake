@@ -13,10 +13,8 @@ list(SORT members)
 if(CPACK_ZORVAN_ARCHIVE_FORMAT STREQUAL "zip")
   set(archive ${CPACK_PACKAGE_DIRECTORY}/${name}.zip)
   file(REMOVE ${archive})
-  # Zip stores local time: the zone is UTC (set for every generator). -X leaves out owner ids and
-  # the extra time fields.
-  execute_process(COMMAND touch -d @${epoch} ${members} WORKING_DIRECTORY ${staged}
-    COMMAND_ERROR_IS_FATAL ANY)
+  # Zip stores local time, the staged files' (stamp-staged.cmake gave them the source date): the
+  # zone is UTC, set for every generator. -X leaves out owner ids and the extra time fields.
   execute_process(COMMAND zip -X -q ${archive} ${members} WORKING_DIRECTORY ${staged}
     COMMAND_ERROR_IS_FATAL ANY)
 else()

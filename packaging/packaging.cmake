@@ -22,6 +22,7 @@ set(CPACK_PACKAGE_FILE_NAME zorvan-${PROJECT_VERSION}-${ZORVAN_PLATFORM})
 zorvan_platform_artifacts(${ZORVAN_PLATFORM} ${PROJECT_VERSION} ZORVAN_ARTIFACTS)
 set(CPACK_ZORVAN_SOURCE_DATE_EPOCH ${ZORVAN_SOURCE_DATE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generator.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stamp-staged.cmake)
 # The tar.gz and the zip: staged by cpack like the packages, packed by archive.cmake.
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/archive.cmake)

@@ -144,6 +144,8 @@ rpm)
     # The architecture is one rpm itself knows (armhf is not: rpm calls it armv7hl).
     grep -Eq "^arch_canon:[[:space:]]+$ZORVAN_RPM_ARCH:" /usr/lib/rpm/rpmrc ||
         fail "rpm knows no architecture $ZORVAN_RPM_ARCH (arch_canon in /usr/lib/rpm/rpmrc)"
+    dates=$(rpm -qp --dump "$rpm" 2>/dev/null | awk '{ print $3 }' | sort -u | tr '\n' ' ')
+    [[ $dates == "$ZORVAN_SOURCE_DATE_EPOCH " ]] || fail "RPM members dated $dates, not $ZORVAN_SOURCE_DATE_EPOCH"
     [[ $(rpm -qp --changelog "$rpm" 2>/dev/null | head -n 1) == *" - $version-1" ]] ||
         fail "%changelog does not begin with $version: $(rpm -qp --changelog "$rpm" | head -n 1)"
     files=$(rpm -qlp "$rpm" 2>/dev/null | grep -v '^/usr/lib/.build-id' | tr '\n' ' ')

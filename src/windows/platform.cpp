@@ -1,6 +1,7 @@
 // Windows: the snapshot from GlobalMemoryStatusEx, the 64-bit form of GlobalMemoryStatus, which
 // reports wrong counts above 2 GiB (32-bit programs) or 4 GiB (-1); colour in the console.
 #include "platform.h"
+#include "windows/memory_status.h"
 
 #include <errno.h>
 #include <io.h>
@@ -25,13 +26,25 @@ void restore_console_mode()
 
 } // namespace
 
+MemorySnapshot snapshot_from_status(const MEMORYSTATUSEX& status)
+{
+    return MemorySnapshot{status.ullTotalPhys, status.ullAvailPhys};
+}
+
+void trim_system_message(char* message)
+{
+    size_t end = strlen(message);
+    while (end > 0 && (message[end - 1] == '\r' || message[end - 1] == '\n' || message[end - 1] == '.'))
+        --end;
+    message[end] = '\0';
+}
+
 bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, size_t reason_size)
 {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
     if (GlobalMemoryStatusEx(&status)) {
-        snapshot.total_bytes = status.ullTotalPhys;
-        snapshot.available_bytes = status.ullAvailPhys;
+        snapshot = snapshot_from_status(status);
         return true;
     }
     const DWORD error = GetLastError();
@@ -42,11 +55,7 @@ bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, size_t reason_
         (void)snprintf(reason, reason_size, "error %lu", static_cast<unsigned long>(error));
         return false;
     }
-    // System messages end in CR LF (and often a full stop): the caller adds its own line end.
-    DWORD end = length;
-    while (end > 0 && (reason[end - 1] == '\r' || reason[end - 1] == '\n' || reason[end - 1] == '.'))
-        --end;
-    reason[end] = '\0';
+    trim_system_message(reason);
     return false;
 }
 
