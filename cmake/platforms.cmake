@@ -6,15 +6,15 @@
 # build machine (empty: they run as they are; "-": nothing does, this kernel runs no 32-bit x86
 # program); what file(1) says of its binary, as a glob.
 set(ZORVAN_PLATFORMS
-  "linux-x86_64|x86_64-linux-musl|musl-tools|amd64|x86_64||ELF 64-bit LSB executable, x86-64,*"
-  "linux-aarch64|aarch64-linux-gnu|g++-aarch64-linux-gnu|arm64|aarch64|qemu-aarch64-static|ELF 64-bit LSB executable, ARM aarch64,*"
-  "linux-armel|arm-linux-gnueabi|g++-arm-linux-gnueabi|armel|armv5tel|qemu-arm-static|ELF 32-bit LSB executable, ARM, EABI5*"
-  "linux-armhf|arm-linux-gnueabihf|g++-arm-linux-gnueabihf|armhf|armv7hl|qemu-arm-static|ELF 32-bit LSB executable, ARM, EABI5*"
-  "linux-riscv64|riscv64-linux-gnu|g++-riscv64-linux-gnu|riscv64|riscv64|qemu-riscv64-static|ELF 64-bit LSB executable, UCB RISC-V,*"
-  "linux-i686|i686-linux-gnu|g++-i686-linux-gnu|i386|i686|qemu-i386-static|ELF 32-bit LSB executable, Intel 80386,*"
-  "linux-mips64el|mips64el-linux-gnuabi64|g++-mips64el-linux-gnuabi64|mips64el|mips64el|qemu-mips64el-static|ELF 64-bit LSB executable, MIPS, MIPS64*"
-  "linux-ppc64el|powerpc64le-linux-gnu|g++-powerpc64le-linux-gnu|ppc64el|ppc64le|qemu-ppc64le-static|ELF 64-bit LSB executable, 64-bit PowerPC*"
-  "linux-s390x|s390x-linux-gnu|g++-s390x-linux-gnu|s390x|s390x|qemu-s390x-static|ELF 64-bit MSB executable, IBM S/390*"
+  "linux-x86_64|x86_64-linux-musl|musl-tools|amd64|x86_64||ELF 64-bit LSB *executable, x86-64,*"
+  "linux-aarch64|aarch64-linux-gnu|g++-aarch64-linux-gnu|arm64|aarch64|qemu-aarch64-static|ELF 64-bit LSB *executable, ARM aarch64,*"
+  "linux-armel|arm-linux-gnueabi|g++-arm-linux-gnueabi|armel|armv5tel|qemu-arm-static|ELF 32-bit LSB *executable, ARM, EABI5*"
+  "linux-armhf|arm-linux-gnueabihf|g++-arm-linux-gnueabihf|armhf|armv7hl|qemu-arm-static|ELF 32-bit LSB *executable, ARM, EABI5*"
+  "linux-riscv64|riscv64-linux-gnu|g++-riscv64-linux-gnu|riscv64|riscv64|qemu-riscv64-static|ELF 64-bit LSB *executable, UCB RISC-V,*"
+  "linux-i686|i686-linux-gnu|g++-i686-linux-gnu|i386|i686|qemu-i386-static|ELF 32-bit LSB *executable, Intel 80386,*"
+  "linux-mips64el|mips64el-linux-gnuabi64|g++-mips64el-linux-gnuabi64|mips64el|mips64el|qemu-mips64el-static|ELF 64-bit LSB *executable, MIPS, MIPS64*"
+  "linux-ppc64el|powerpc64le-linux-gnu|g++-powerpc64le-linux-gnu|ppc64el|ppc64le|qemu-ppc64le-static|ELF 64-bit LSB *executable, 64-bit PowerPC*"
+  "linux-s390x|s390x-linux-gnu|g++-s390x-linux-gnu|s390x|s390x|qemu-s390x-static|ELF 64-bit MSB *executable, IBM S/390*"
   "windows-x64|x86_64-w64-mingw32|g++-mingw-w64-x86-64|||wine64|PE32+ executable (console) x86-64*"
   "windows-x86|i686-w64-mingw32|g++-mingw-w64-i686|||-|PE32 executable (console) Intel 80386*")
 

@@ -1,6 +1,5 @@
 // The mode rule on arbitrary argument vectors: the input split at NUL bytes, one argument a piece.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -25,13 +24,12 @@ DisplayMode reference_mode(const std::vector<char*>& argv)
     return DisplayMode::usage;
 }
 
-void print(DisplayMode mode, char (&screen)[512])
+// The screen of mode, and nothing behind it.
+void print(DisplayMode mode, char (&screen)[screen_size])
 {
     std::memset(screen, 0, sizeof screen);
-    std::FILE* stream = fmemopen(screen, sizeof screen, "w");
-    if (stream == nullptr || !print_screen(stream, mode, "1,234", "5"))
+    if (format_screen(screen, mode, "1,234", "5") == 0)
         std::abort();
-    std::fclose(stream);
 }
 
 } // namespace
@@ -56,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const DisplayMode mode = select_display_mode(argc, argv.data());
     const DisplayMode expected = reference_mode({argv.begin(), argv.end() - 1});
-    char screen[512];
-    char expected_screen[512];
+    char screen[screen_size];
+    char expected_screen[screen_size];
     print(mode, screen);
     print(expected, expected_screen);
     if (mode != expected || std::memcmp(screen, expected_screen, sizeof screen) != 0)

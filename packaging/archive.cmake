@@ -1,13 +1,12 @@
 # Run by cpack's External generator: packs the staged archive component into the tar.gz (Linux,
 # under a directory of the package's name) or the zip (Windows, flat). CPack's own archive
 # generators take each member's owner from the disk, that is from whoever packs; here every
-# member is root's, names are sorted and every time is the source date, whoever packs, wherever.
+# member is root's and names are sorted, whoever packs, wherever.
 set(name ${CPACK_PACKAGE_FILE_NAME})
 set(staged ${CPACK_TEMPORARY_DIRECTORY})
 if(EXISTS ${staged}/archive)
   set(staged ${staged}/archive) # one directory per component
 endif()
-set(epoch $ENV{SOURCE_DATE_EPOCH})
 file(GLOB members RELATIVE ${staged} ${staged}/*)
 list(SORT members)
 if(CPACK_ZORVAN_ARCHIVE_FORMAT STREQUAL "zip")
@@ -19,8 +18,9 @@ if(CPACK_ZORVAN_ARCHIVE_FORMAT STREQUAL "zip")
     COMMAND_ERROR_IS_FATAL ANY)
 else()
   set(archive ${CPACK_PACKAGE_DIRECTORY}/${name}.tar.gz)
-  # GNU tar takes no time from the environment, and gzip -n leaves out the name and time.
-  execute_process(COMMAND tar --sort=name --mtime=@${epoch} --owner=0 --group=0 --numeric-owner
+  # The staged files carry the source date (stamp-staged.cmake); gzip -n leaves out the name and
+  # time of the tar.
+  execute_process(COMMAND tar --sort=name --owner=0 --group=0 --numeric-owner
       --format=gnu --transform=s,^,${name}/, -cf - ${members}
     COMMAND gzip -9n
     WORKING_DIRECTORY ${staged}

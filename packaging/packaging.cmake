@@ -113,14 +113,12 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/
 set(CPACK_RPM_DEFAULT_DIR_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
   GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 # rpmbuild takes SOURCE_DATE_EPOCH for the build time and as the latest file time only when told,
-# and the build host's name unless given one. zorvan is stripped already: rpmbuild's own strip and
-# debug-package steps would only make its copy differ from the .deb's and the tar.gz's.
+# and the build host's name unless given one. Its own strip would rewrite its copy of zorvan (a
+# dynamically linked one, at least): every package of a platform ships the bytes the build made.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
 %define _buildhost reproducible
-%define __strip /bin/true
-%define __os_install_post %{nil}
-%define debug_package %{nil}")
+%define __os_install_post %{nil}")
 
 include(CPack)

@@ -72,6 +72,8 @@ if [[ -n ${ZORVAN_EMULATOR:-} ]]; then
 elif ! command -v strace >/dev/null; then
     skip_check "the write() checks need strace (apt-get install strace)"
 else
+    # LeakSanitizer cannot run under ptrace: a sanitizer build leaves leak checking out here.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
     for args in "" "/m" "/?"; do
         # shellcheck disable=SC2086
         strace -o "$work/trace" -e trace=write "$binary" $args >/dev/null

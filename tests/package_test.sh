@@ -132,6 +132,9 @@ debian.copyright.Copyright(open(sys.argv[1]), strict=True)' "$work/unpacked/usr/
     ;;
 rpm)
     command -v rpmbuild >/dev/null || skip "rpmbuild is missing (apt-get install rpm)"
+    # A binary built before the last commit, older than the source date: rpmbuild alone would
+    # keep its time (it only clamps later ones).
+    touch -d "@$((ZORVAN_SOURCE_DATE_EPOCH - 86400))" "$2/zorvan"
     pack RPM "$2"
     rpm=$work/zorvan-$version-1.$ZORVAN_RPM_ARCH.rpm
     [[ -f $rpm ]] || { fail "no $(basename "$rpm") made: $(ls "$work")"; finish; }

@@ -106,12 +106,15 @@ mem_total=$(mem_total_bytes)
 difference=$((total > mem_total ? total - mem_total : mem_total - total))
 ((difference <= 8 * 1024 * 1024)) || fail "total $total is not within 8 MiB of MemTotal $mem_total"
 
+# The console calls that zorvan.exe makes itself, in wine's relay trace of its imports.
+console_calls() { grep -a 'Call KERNEL32\.[GS]etConsoleMode' "$1"; }
+
 # Into a pipe, every screen: the escape sequences pass through the text-mode stream unchanged
 # (only \n gains a \r), and the console is neither asked nor changed.
 for args in "" /m "/?"; do
     # shellcheck disable=SC2086
-    WINEDEBUG=trace+console wine_run $args >"$work/out"
-    calls=$(grep -a 'ConsoleMode' "$WINEPREFIX.err")
+    WINEDEBUG=+relay wine_run $args | cat >"$work/out"
+    calls=$(console_calls "$WINEPREFIX.err")
     [[ -z $calls ]] || fail "zorvan.exe $args into a pipe made console calls: $calls"
 done
 wine_run >"$work/out"
@@ -134,8 +137,8 @@ if command -v script >/dev/null; then
         echo "console: SetConsoleMode ${modes[0]}, then back to ${modes[1]}"
     fi
     grep -aq $'\e\[36m' "$work/console" || fail "on a console, no colour screen"
-    WINEDEBUG=trace+console script -qec "'$wine' '$exe' /m" /dev/null >"$work/console" 2>&1
-    calls=$(grep -a 'ConsoleMode' "$work/console")
+    WINEDEBUG=+relay script -qec "'$wine' '$exe' /m" /dev/null >"$work/console" 2>&1
+    calls=$(console_calls "$work/console")
     [[ -z $calls ]] || fail "zorvan.exe /m on a console made console calls: $calls"
 else
     skip_check "the console run needs script (bsdutils)"
