@@ -1,8 +1,32 @@
 // zorvan: how much physical memory this machine has and how much of it is available now.
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "platform.h"
 #include "report.h"
+
+namespace {
+
+// Writes all of text, or returns why not.
+const char* write_all(const char* text, size_t length)
+{
+    while (length > 0) {
+        const long written = write_standard_output(text, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return strerror(errno);
+        // A write that takes nothing and reports no error would be retried forever.
+        if (written == 0)
+            return "nothing was written";
+        text += written;
+        length -= static_cast<size_t>(written);
+    }
+    return nullptr;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -28,8 +52,8 @@ int main(int argc, char* argv[])
     // on a device that accepts nothing.
     static char screen[screen_size];
     const size_t length = format_screen(screen, mode, total_text, available_text);
-    if (!write_standard_output(screen, length, failure, sizeof failure)) {
-        (void)fprintf(stderr, "zorvan: write error: %s\n", failure);
+    if (const char* why = write_all(screen, length)) {
+        (void)fprintf(stderr, "zorvan: write error: %s\n", why);
         return 1;
     }
     return 0;

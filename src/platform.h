@@ -18,6 +18,6 @@ bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, size_t reason_
 // asks it to interpret them until the process exits; elsewhere does nothing.
 void prepare_terminal_for_colour();
 
-// Writes all of text to standard output, each "\n" as the platform ends a line, and returns
-// true; or returns false with a NUL-terminated reason when some of it could not be written.
-bool write_standard_output(const char* text, size_t length, char* reason, size_t reason_size);
+// One write of text to standard output, each "\n" as the platform ends a line: the number of
+// bytes of text taken, or -1 with errno set, as write(2).
+long write_standard_output(const char* text, size_t length);

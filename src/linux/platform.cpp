@@ -76,20 +76,7 @@ bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, size_t reason_
 // Terminals on Linux interpret escape sequences as they come.
 void prepare_terminal_for_colour() {}
 
-bool write_standard_output(const char* text, size_t length, char* reason, size_t reason_size)
+long write_standard_output(const char* text, size_t length)
 {
-    while (length > 0) {
-        const ssize_t written = write(STDOUT_FILENO, text, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            // A write that takes nothing and reports no error would be retried forever.
-            (void)snprintf(reason, reason_size, "%s",
-                           written < 0 ? strerror(errno) : "nothing was written");
-            return false;
-        }
-        text += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
+    return static_cast<long>(write(STDOUT_FILENO, text, length));
 }

@@ -3,7 +3,6 @@
 #include "platform.h"
 #include "windows/memory_status.h"
 
-#include <errno.h>
 #include <io.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -79,21 +78,9 @@ void prepare_terminal_for_colour()
         restore_console_mode();
 }
 
-bool write_standard_output(const char* text, size_t length, char* reason, size_t reason_size)
+long write_standard_output(const char* text, size_t length)
 {
     // Descriptor 1 is in text mode: the C runtime writes each "\n" as CR LF, and counts what it
     // took from text.
-    while (length > 0) {
-        const unsigned chunk = length < 0x40000000 ? static_cast<unsigned>(length) : 0x40000000;
-        const int written = _write(1, text, chunk);
-        if (written <= 0) {
-            // A write that takes nothing and reports no error would be retried forever.
-            (void)snprintf(reason, reason_size, "%s",
-                           written < 0 ? strerror(errno) : "nothing was written");
-            return false;
-        }
-        text += written;
-        length -= static_cast<size_t>(written);
-    }
-    return true;
+    return _write(1, text, length < 0x40000000 ? static_cast<unsigned>(length) : 0x40000000);
 }
