@@ -59,8 +59,8 @@ function(zorvan_platform_artifacts platform version variable)
   set(${variable} ${artifacts} PARENT_SCOPE)
 endfunction()
 
-# What this machine lacks to build platform and run its programs, as a sentence naming the
-# package to install; empty when nothing is missing.
+# What this machine lacks to build platform and run its programs (only to build them, given
+# COMPILER_ONLY), as a sentence naming the package to install; empty when nothing is missing.
 function(zorvan_platform_missing platform variable)
   zorvan_platform_row(${platform} row)
   set(missing "")
@@ -73,7 +73,7 @@ function(zorvan_platform_missing platform variable)
   find_program(ZORVAN_${platform}_COMPILER ${compiler})
   if(NOT ZORVAN_${platform}_COMPILER)
     set(missing "${compiler} is missing (apt-get install ${row_package})")
-  elseif(row_runner AND NOT row_runner STREQUAL "-")
+  elseif(row_runner AND NOT row_runner STREQUAL "-" AND NOT ARGN STREQUAL "COMPILER_ONLY")
     # Debian's wine64 keeps its loader out of PATH.
     find_program(ZORVAN_${platform}_RUNNER ${row_runner} PATHS /usr/lib/wine)
     if(NOT ZORVAN_${platform}_RUNNER)

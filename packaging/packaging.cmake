@@ -18,8 +18,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show total and available physical memory 
 # Lines short enough for lintian and rpmlint (at most 79 columns).
 set(CPACK_PACKAGE_DESCRIPTION "zorvan prints how much physical memory the machine has and how much
 of it is available right now, in one short screen, exact to the byte.")
-set(CPACK_PACKAGE_FILE_NAME zorvan-${PROJECT_VERSION}-${ZORVAN_PLATFORM})
 zorvan_platform_artifacts(${ZORVAN_PLATFORM} ${PROJECT_VERSION} ZORVAN_ARTIFACTS)
+# The tar.gz or zip, packed by archive.cmake: the last of the platform's artifacts.
+list(GET ZORVAN_ARTIFACTS -1 CPACK_ZORVAN_ARCHIVE)
 set(CPACK_ZORVAN_SOURCE_DATE_EPOCH ${ZORVAN_SOURCE_DATE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generator.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stamp-staged.cmake)
@@ -41,7 +42,6 @@ if(WIN32)
   install(TARGETS zorvan RUNTIME DESTINATION . COMPONENT archive)
   install(FILES ${generated}/README.txt ${generated}/LICENSE DESTINATION . COMPONENT archive)
   set(CPACK_GENERATOR External)
-  set(CPACK_ZORVAN_ARCHIVE_FORMAT zip)
   include(CPack)
   return()
 endif()
@@ -88,7 +88,6 @@ install(FILES ${generated}/zorvan.1 ${generated}/README ${PROJECT_SOURCE_DIR}/LI
   COMPONENT archive EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB RPM External)
-set(CPACK_ZORVAN_ARCHIVE_FORMAT tar.gz)
 
 list(GET ZORVAN_ARTIFACTS 0 CPACK_DEBIAN_FILE_NAME)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -10,9 +10,10 @@ set -u
 source "$(dirname "$0")/lib.sh"
 version=$ZORVAN_VERSION
 
-# cpack as the README's one-platform commands run it, into $work.
-pack() { # generator build-dir
-    (cd "$work" && umask 022 && cpack -G "$1" --config "$2/CPackConfig.cmake" -B "$work" >cpack.log 2>&1) ||
+# cpack as the README's one-platform commands run it (umask 022 unless another is given), into
+# $work.
+pack() { # generator build-dir [umask]
+    (cd "$work" && umask "${3:-022}" && cpack -G "$1" --config "$2/CPackConfig.cmake" -B "$work" >cpack.log 2>&1) ||
         { cat "$work/cpack.log"; fail "cpack -G $1 failed"; finish; }
 }
 # Every member of the tar listing on standard input carries the source date.
@@ -188,12 +189,11 @@ archive)
     # the members' modes and times are the release's all the same.
     if [[ -f $2/zorvan.exe ]]; then
         command -v unzip >/dev/null || skip "unzip is missing (apt-get install unzip)"
-        generator=External name=zorvan-$version-$3.zip
+        name=zorvan-$version-$3.zip
     else
-        generator=External name=zorvan-$version-$3.tar.gz
+        name=zorvan-$version-$3.tar.gz
     fi
-    (umask 077 && cd "$work" && TZ=Pacific/Kiritimati cpack -G $generator --config "$2/CPackConfig.cmake" \
-        -B "$work" >cpack.log 2>&1) || { cat "$work/cpack.log"; fail "cpack -G $generator failed"; finish; }
+    TZ=Pacific/Kiritimati pack External "$2" 077
     archive=$work/$name
     [[ -f $archive ]] || { fail "no $name made: $(ls "$work")"; finish; }
     case $name in

@@ -72,7 +72,7 @@ void prepare_terminal_for_colour()
         return;
     console_output = output;
     console_mode_before = mode;
-    // The earlier mode comes back at exit, after main has flushed the screen, whichever way it
+    // The earlier mode comes back at exit, after main has written the screen, whichever way it
     // ends; should no handler be taken, at once.
     if (atexit(restore_console_mode) != 0)
         restore_console_mode();

@@ -8,14 +8,12 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/zorvan.rc.in ${CMAKE_CURRENT_BINARY_DIR
 target_sources(zorvan PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated/zorvan.rc)
 # The oldest Windows that has every function zorvan.exe imports (GlobalMemoryStatusEx and
 # IsDBCSLeadByteEx came with Windows 2000, 5.0); 64-bit Windows begins with XP x64 (5.2).
+set(major 5)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(ZORVAN_WINDOWS_VERSION 5.2)
+  set(minor 2)
 else()
-  set(ZORVAN_WINDOWS_VERSION 5.0)
+  set(minor 0)
 endif()
-string(REPLACE "." ";" windows_version ${ZORVAN_WINDOWS_VERSION})
-list(GET windows_version 0 major)
-list(GET windows_version 1 minor)
 target_link_options(zorvan PRIVATE -Wl,--major-subsystem-version,${major}
   -Wl,--minor-subsystem-version,${minor} -Wl,--major-os-version,${major}
   -Wl,--minor-os-version,${minor}
