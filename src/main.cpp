@@ -26,6 +26,18 @@ const char* write_all(const char* text, size_t length)
     return nullptr;
 }
 
+// One line "zorvan: what: why" on standard error, in one write and no retry: stdio's own loop
+// would retry forever a device that takes nothing, and should standard error fail too, nothing
+// is left to tell: the status says it.
+void report_failure(const char* what, const char* why)
+{
+    char line[320];
+    const int length = snprintf(line, sizeof line, "zorvan: %s: %s\n", what, why);
+    if (length > 0)
+        write_standard_error(line, static_cast<size_t>(length) < sizeof line
+                                       ? static_cast<size_t>(length) : sizeof line - 1);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -41,8 +53,7 @@ int main(int argc, char* argv[])
     const DisplayMode mode = select_display_mode(argc, argv);
     // The usage screen shows no count, so it needs no snapshot.
     if (!have_snapshot && mode != DisplayMode::usage) {
-        // Nothing is left to tell should standard error fail too: the status says it.
-        (void)fprintf(stderr, "zorvan: cannot read the memory status: %s\n", failure);
+        report_failure("cannot read the memory status", failure);
         return 1;
     }
 
@@ -53,7 +64,7 @@ int main(int argc, char* argv[])
     static char screen[screen_size];
     const size_t length = format_screen(screen, mode, total_text, available_text);
     if (const char* why = write_all(screen, length)) {
-        (void)fprintf(stderr, "zorvan: write error: %s\n", why);
+        report_failure("write error", why);
         return 1;
     }
     return 0;

@@ -18,6 +18,9 @@ bool take_memory_snapshot(MemorySnapshot& snapshot, char* reason, size_t reason_
 // asks it to interpret them until the process exits; elsewhere does nothing.
 void prepare_terminal_for_colour();
 
+// One write of text to standard error, whatever it takes: a failure's last word.
+void write_standard_error(const char* text, size_t length);
+
 // One write of text to standard output, each "\n" as the platform ends a line: the number of
 // bytes of text taken, or -1 with errno set, as write(2).
 long write_standard_output(const char* text, size_t length);

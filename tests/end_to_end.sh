@@ -84,5 +84,18 @@ else
         "$binary" /m 2>&1 >/dev/null); status=$?
     ((status == 1)) || fail "a write() that takes nothing: status $status"
     [[ $err == "zorvan: write error: nothing was written" ]] || fail "a write() that takes nothing: '$err'"
+    # A short write goes on with the rest of the screen: strace skips the first write() and
+    # reports 10 bytes taken, so what reaches the file is the screen from its eleventh byte on.
+    strace -o /dev/null -e trace=write -e inject=write:retval=10:when=1 "$binary" /m >"$work/out"
+    status=$?
+    expected_screen plain "$total" "$(available_of)" | tail -c +11 >"$work/expected"
+    ((status == 0)) && cmp -s "$work/out" "$work/expected" ||
+        fail "a short write: status $status, not the rest of the screen: $(od -c "$work/out" | head -n 3)"
+    # Standard output and standard error both on a device that takes nothing: the failure line
+    # is tried once, not retried forever, and the run ends with status 1 at once.
+    timeout 20 strace -o /dev/null -e trace=write,writev -e inject=write,writev:retval=0 \
+        "$binary" /m >/dev/null 2>&1
+    status=$?
+    ((status == 1)) || fail "every write() takes nothing: status $status (124: it spun until killed)"
 fi
 finish

@@ -80,3 +80,8 @@ long write_standard_output(const char* text, size_t length)
 {
     return static_cast<long>(write(STDOUT_FILENO, text, length));
 }
+
+void write_standard_error(const char* text, size_t length)
+{
+    (void)write(STDERR_FILENO, text, length);
+}

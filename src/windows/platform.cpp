@@ -84,3 +84,8 @@ long write_standard_output(const char* text, size_t length)
     // took from text.
     return _write(1, text, length < 0x40000000 ? static_cast<unsigned>(length) : 0x40000000);
 }
+
+void write_standard_error(const char* text, size_t length)
+{
+    (void)_write(2, text, static_cast<unsigned>(length));
+}
