@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
-# Start-to-exit cost of one zorvan run beside the floors of any process (a static program that
-# returns at once, linked with musl and with glibc) and beside free(1). The released x86_64
-# zorvan is the musl build; the glibc one is the default developer build.
-# Prints one Markdown table. Needs musl-tools, cc, cmake, valgrind, hyperfine and GNU time.
+# Start-to-exit cost of one zorvan run. For every Linux platform of cmake/platforms.cmake: the
+# bytes and instructions of its released binary (built as the release builds it) beside that
+# architecture's floor, a static program that returns at once, linked with the same C library:
+# instructions by callgrind where the binary runs natively (x86_64), else by qemu-user, one
+# instruction a block (-singlestep), each block's execution traced (-d exec,nochain). Then, on
+# x86_64, wall time and peak memory beside the glibc floor, the default developer build and
+# free(1).
+# Needs cmake, valgrind, qemu-user-static and the table's compilers; hyperfine and GNU time too
+# for the wall times.
 # Usage: bench/run.sh [runs]   (hyperfine runs per command, 1000 unless given)
-#        bench/run.sh --check  (instructions of the musl zorvan /m by callgrind alone; exits 1
-#                               past the budget: deterministic, so CI can hold it)
+#        bench/run.sh --check  (the instruction table alone; exits 1 when a platform's zorvan /m
+#                               costs more than the budget above its floor: deterministic, so CI
+#                               can hold it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# What one run of the released zorvan /m may cost, start to exit.
-budget=8000
+# What one run of a released zorvan /m may cost, start to exit, above its architecture's floor:
+# 2,700 to 5,300 today (32-bit processors divide 64-bit counts in software); a glibc start-up
+# costs 5,000 to 17,000 more than musl's.
+budget=6000
 check=0
 if [[ ${1:-} == --check ]]; then
     check=1
@@ -19,45 +27,73 @@ runs=${1:-1000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-tools=(cc cmake valgrind x86_64-linux-musl-gcc)
-((check)) || tools+=(hyperfine /usr/bin/time)
+tools=(cmake valgrind)
+((check)) || tools+=(cc hyperfine /usr/bin/time)
 for tool in "${tools[@]}"; do
-    command -v "$tool" >/dev/null || { echo "bench: $tool is missing (musl-tools, valgrind, hyperfine)" >&2; exit 1; }
+    command -v "$tool" >/dev/null || { echo "bench: $tool is missing (valgrind, hyperfine, time)" >&2; exit 1; }
 done
-
-# The released build (musl, through the platform's toolchain) and the default developer build
-# (glibc), each in a tree of its own so that nothing else configured leaks in.
-cmake -S . -B "$work/musl" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain.cmake -DZORVAN_PLATFORM=linux-x86_64 \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$work/musl" --target zorvan >/dev/null
-x86_64-linux-musl-gcc -O2 -static -s -o "$work/floor-musl" bench/floor.c
 
 # A static start-up walks every environment variable: count in the same empty one.
 clean_env=(env -i PATH=/usr/bin:/bin)
+grouped() { printf "%s" "$1" | rev | sed 's/[0-9]\{3\}/&,/g; s/,$//' | rev; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
-instructions() { # command words...
-    "${clean_env[@]}" valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" \
-        2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+instructions() { # runner command words...: instructions executed, start to exit
+    local runner=$1
+    shift
+    if [[ -z $runner ]]; then
+        "${clean_env[@]}" valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" \
+            2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+    else
+        "${clean_env[@]}" "$runner" -singlestep -d exec,nochain -D "$work/trace" "$@" >/dev/null
+        grep -c '^Trace' "$work/trace"
+    fi
 }
 
-if ((check)); then
-    floor_ir=$(instructions "$work/floor-musl")
-    zorvan_ir=$(instructions "$work/musl/zorvan" /m)
-    verdict="within"
-    ((zorvan_ir <= budget)) || verdict="over"
-    echo "bench: zorvan /m (musl) costs $zorvan_ir instructions, $((zorvan_ir - floor_ir)) above the musl floor of $floor_ir: $verdict the budget of $budget"
-    [[ $verdict == within ]]
-    exit
+echo "| platform | C library | zorvan bytes | floor bytes | zorvan /m instructions | floor instructions | above the floor | x floor |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|"
+over=""
+while IFS='|' read -r name triplet _ _ _ libc runner _; do
+    [[ $name == linux-* ]] || continue
+    if ! command -v "$triplet-gcc" >/dev/null || { [[ -n $runner ]] && ! command -v "$runner" >/dev/null; }; then
+        echo "bench: $name cannot be built or run here (cmake -D ZORVAN_LIST=packages -P cmake/platforms.cmake)" >&2
+        exit 1
+    fi
+    # The released build, through the platform's toolchain, and the floor with the same libc.
+    cmake -S . -B "$work/$name" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain.cmake -DZORVAN_PLATFORM="$name" \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$work/$name" --target zorvan >/dev/null
+    specs=()
+    [[ $libc == *-musl* ]] && specs=(-specs="/usr/lib/$libc/musl-gcc.specs")
+    "$triplet-gcc" "${specs[@]}" -O2 -static -s -o "$work/$name/floor" bench/floor.c
+    zorvan_ir=$(instructions "$runner" "$work/$name/zorvan" /m)
+    floor_ir=$(instructions "$runner" "$work/$name/floor")
+    above=$((zorvan_ir - floor_ir))
+    ((above <= budget)) || over+="$name ($above) "
+    [[ $libc == *-musl* ]] && libc=musl
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$libc" \
+        "$(grouped "$(stat -c %s "$work/$name/zorvan")")" "$(grouped "$(stat -c %s "$work/$name/floor")")" \
+        "$(grouped "$zorvan_ir")" "$(grouped "$floor_ir")" "$(grouped "$above")" "$(ratio "$zorvan_ir" "$floor_ir")"
+done < <(cmake -D ZORVAN_LIST=rows -P cmake/platforms.cmake)
+echo
+if [[ -n $over ]]; then
+    echo "bench: over the budget of $budget instructions above the floor: $over"
+    exit 1
 fi
+echo "bench: every platform's zorvan /m within $budget instructions of its floor"
+((check)) && exit 0
 
+# Wall time and memory, x86_64: beside the glibc floor, the default developer build (glibc)
+# and free(1).
 cmake -S . -B "$work/glibc" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$work/glibc" --target zorvan >/dev/null
 cc -O2 -static -s -o "$work/floor-glibc" bench/floor.c
 
 # Fresh copies: each binary starts from the same state of the page cache.
 mkdir "$work/bin"
-cp "$work/floor-musl" "$work/floor-glibc" "$work/bin/"
-cp "$work/musl/zorvan" "$work/bin/zorvan"
+cp "$work/linux-x86_64/floor" "$work/bin/floor-musl"
+cp "$work/floor-glibc" "$work/bin/"
+cp "$work/linux-x86_64/zorvan" "$work/bin/zorvan"
 cp "$work/glibc/zorvan" "$work/bin/zorvan-glibc"
 cp "$(command -v free)" "$work/bin/free"
 names=("musl floor" "glibc floor" "zorvan /m (musl, released)" "zorvan (musl, released)"
@@ -70,9 +106,6 @@ peak_kib() { # median of 21 runs: the resident set moves by a page or two betwee
         "${clean_env[@]}" /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
     done | sort -n | sed -n 11p
 }
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-grouped() { printf "%s" "$1" | rev | sed 's/[0-9]\{3\}/&,/g; s/,$//' | rev; }
 micro() { awk -v s="$1" 'BEGIN { printf "%.0f", s * 1e6 }'; }
 
 hyperfine_args=(-N --warmup 100 --runs "$runs" --export-csv "$work/times.csv")
@@ -85,7 +118,7 @@ mapfile -t minimums < <(awk -F, 'NR > 1 { print $7 }' "$work/times.csv")
 irs=()
 for command in "${commands[@]}"; do
     read -r -a words <<<"$command"
-    irs+=("$(instructions "${words[@]}")")
+    irs+=("$(instructions "" "${words[@]}")")
 done
 
 echo "| program | bytes | instructions | x musl floor | x glibc floor | peak KiB | median wall | x musl floor | min wall | x musl floor |"

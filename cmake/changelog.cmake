@@ -1,5 +1,5 @@
 # Reads CHANGELOG.md, the one home of each release's date and notes, at configure time: checks
-# that its newest release is PROJECT_VERSION and sets ZORVAN_RELEASE_DATE (YYYY-MM-DD),
+# that its newest release (below an "## [Unreleased]" heading, if any) is PROJECT_VERSION and sets ZORVAN_RELEASE_DATE (YYYY-MM-DD),
 # ZORVAN_RELEASE_EPOCH (that day's 00:00 UTC) and ZORVAN_DEBIAN_CHANGELOG and ZORVAN_RPM_CHANGELOG
 # (every release, in each format's own form).
 set(changelog_file ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
@@ -15,12 +15,18 @@ foreach(line IN LISTS changelog_lines)
     set(release_${current}_date ${CMAKE_MATCH_2}-${CMAKE_MATCH_3}-${CMAKE_MATCH_4})
     set(release_${current}_ymd ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
     set(release_${current}_notes "")
+  elseif(line STREQUAL "## [Unreleased]" AND NOT releases)
+    # Keep a Changelog's heading for what is not released yet: no release's notes.
+    set(current "")
   elseif(line MATCHES "^## ")
     message(FATAL_ERROR "CHANGELOG.md: '${line}' is not a '## [VERSION] - YYYY-MM-DD' heading")
   elseif(current AND line MATCHES "^(- |  )(.*)$")
     list(APPEND release_${current}_notes "${line}")
   endif()
 endforeach()
+if(NOT releases)
+  message(FATAL_ERROR "CHANGELOG.md has no '## [VERSION] - YYYY-MM-DD' heading")
+endif()
 list(GET releases 0 newest)
 if(NOT newest STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "CHANGELOG.md's newest release is ${newest}, project() says "

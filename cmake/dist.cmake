@@ -1,10 +1,18 @@
-# Packs a release: runs cpack in each platform's build directory, into a packages/ directory
-# emptied first, and gathers into DIST_DIR exactly ARTIFACTS, with SHA256SUMS over them. Anything
-# missing or unexpected stops it with one line.
-# Usage: cmake -D DIST_DIR=... -D BUILD_DIRS=dir;... -D ARTIFACTS=name;... -P dist.cmake
+# Packs a release: the source tarball zorvan-VERSION.tar.gz of SOURCE_DIR, then cpack in each
+# platform's build directory, into a packages/ directory emptied first; gathers into DIST_DIR
+# exactly ARTIFACTS and the source tarball, with SHA256SUMS over them. Anything missing or
+# unexpected stops it with one line.
+# Usage: cmake -D DIST_DIR=... -D SOURCE_DIR=... -D VERSION=... -D EPOCH=... -D BUILD_DIRS=dir;...
+#        -D ARTIFACTS=name;... -P dist.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${DIST_DIR})
 file(MAKE_DIRECTORY ${DIST_DIR})
+set(source_tarball zorvan-${VERSION}.tar.gz)
+execute_process(COMMAND ${CMAKE_COMMAND} -D SOURCE_DIR=${SOURCE_DIR} -D VERSION=${VERSION}
+    -D EPOCH=${EPOCH} -D OUTPUT=${DIST_DIR}/${source_tarball}
+    -P ${CMAKE_CURRENT_LIST_DIR}/source-tarball.cmake
+  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+list(APPEND ARTIFACTS ${source_tarball})
 foreach(dir IN LISTS BUILD_DIRS)
   file(REMOVE_RECURSE ${dir}/packages)
   # cpack takes the modes of the package files it writes from the umask.

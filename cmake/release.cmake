@@ -1,5 +1,6 @@
-# The release: every platform of cmake/platforms.cmake built from these sources and packed by its
-# own cpack into dist/, exactly the artifacts the table names for this version, with SHA256SUMS.
+# The release: the source tarball, and every platform of cmake/platforms.cmake built from these
+# sources and packed by its own cpack into dist/: exactly the artifacts the table names for this
+# version, with SHA256SUMS.
 # `cmake --workflow --preset release` runs it.
 foreach(tool IN ITEMS rpmbuild dpkg-deb)
   find_program(ZORVAN_RELEASE_${tool} ${tool})
@@ -26,7 +27,9 @@ foreach(platform IN LISTS platforms)
 endforeach()
 
 add_custom_target(dist
-  COMMAND ${CMAKE_COMMAND} -D DIST_DIR=${CMAKE_BINARY_DIR}/dist "-D BUILD_DIRS=${build_dirs}"
+  COMMAND ${CMAKE_COMMAND} -D DIST_DIR=${CMAKE_BINARY_DIR}/dist -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
+          -D VERSION=${PROJECT_VERSION} -D EPOCH=${ZORVAN_SOURCE_DATE_EPOCH}
+          "-D BUILD_DIRS=${build_dirs}"
           "-D ARTIFACTS=${artifacts}" -P ${PROJECT_SOURCE_DIR}/cmake/dist.cmake
   DEPENDS ${builds}
   COMMENT "Packing every platform into ${CMAKE_BINARY_DIR}/dist"

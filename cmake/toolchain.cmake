@@ -16,15 +16,14 @@ else()
 endif()
 string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR "${platform_triplet}")
 set(CMAKE_C_COMPILER ${platform_triplet}-gcc)
-if(platform_triplet MATCHES "-musl$")
-  # musl-tools has a C compiler alone: g++ builds against musl's C headers through its specs,
-  # which leave the C++ library's headers (written for glibc) out. zorvan needs nothing of the C++
-  # library at run time: it throws nothing, asks no type and includes only C headers.
-  set(CMAKE_CXX_COMPILER g++)
-  # CMake passes the compile flags to the link too: the specs reach both.
-  set(CMAKE_CXX_FLAGS_INIT -specs=/usr/lib/${platform_triplet}/musl-gcc.specs)
-else()
-  set(CMAKE_CXX_COMPILER ${platform_triplet}-g++)
+set(CMAKE_CXX_COMPILER ${platform_triplet}-g++)
+if(platform_libc MATCHES "-musl")
+  # Debian's musl-dev of the row's architecture gives musl's headers, crt files and static
+  # library with specs for its gcc; the specs leave out the C++ library's headers (written for
+  # glibc). zorvan needs nothing of the C++ library at run time: it throws nothing, asks no type
+  # and includes only C headers. The specs go to zorvan alone (CMakeLists.txt): the unit tests
+  # need a C++ library, the compiler's own, against its own C library.
+  set(ZORVAN_LIBC_FLAGS -specs=/usr/lib/${platform_libc}/musl-gcc.specs)
 endif()
 if(platform_runner AND NOT platform_runner STREQUAL "-")
   # Debian's wine64 keeps its loader out of PATH; its wrapper in PATH may pick the 32-bit one.

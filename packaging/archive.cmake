@@ -17,13 +17,7 @@ if(CPACK_ZORVAN_ARCHIVE MATCHES "\\.zip$")
     COMMAND_ERROR_IS_FATAL ANY)
 else()
   string(REGEX REPLACE "\\.tar\\.gz$" "" top ${CPACK_ZORVAN_ARCHIVE})
-  # The staged files carry the source date (stamp-staged.cmake); gzip -n leaves out the name and
-  # time of the tar.
-  execute_process(COMMAND tar --sort=name --owner=0 --group=0 --numeric-owner
-      --format=gnu --transform=s,^,${top}/, -cf - ${members}
-    COMMAND gzip -9n
-    WORKING_DIRECTORY ${staged}
-    OUTPUT_FILE ${archive}
-    COMMAND_ERROR_IS_FATAL ANY)
+  include(${CMAKE_CURRENT_LIST_DIR}/../cmake/tarball.cmake)
+  zorvan_write_tar_gz(${staged} "${members}" ${top} ${CPACK_ZORVAN_SOURCE_DATE_EPOCH} ${archive})
 endif()
 set(CPACK_EXTERNAL_BUILT_PACKAGES ${archive})

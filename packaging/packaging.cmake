@@ -18,9 +18,16 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show total and available physical memory 
 # Lines short enough for lintian and rpmlint (at most 79 columns).
 set(CPACK_PACKAGE_DESCRIPTION "zorvan prints how much physical memory the machine has and how much
 of it is available right now, in one short screen, exact to the byte.")
-zorvan_platform_artifacts(${ZORVAN_PLATFORM} ${PROJECT_VERSION} ZORVAN_ARTIFACTS)
-# The tar.gz or zip, packed by archive.cmake: the last of the platform's artifacts.
-list(GET ZORVAN_ARTIFACTS -1 CPACK_ZORVAN_ARCHIVE)
+# Packages need the platform's row (their architecture, their names): a host that no row names
+# installs, but packs nothing.
+if(ZORVAN_PLATFORM)
+  zorvan_platform_artifacts(${ZORVAN_PLATFORM} ${PROJECT_VERSION} ZORVAN_ARTIFACTS)
+  # The tar.gz or zip, packed by archive.cmake: the last of the platform's artifacts.
+  list(GET ZORVAN_ARTIFACTS -1 CPACK_ZORVAN_ARCHIVE)
+endif()
+# cmake --install and cpack install what the build made, without building everything first: in
+# the test build, "all" holds every other platform's build too.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_ZORVAN_SOURCE_DATE_EPOCH ${ZORVAN_SOURCE_DATE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generator.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stamp-staged.cmake)
@@ -41,8 +48,10 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${generated}/LICENSE @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS zorvan RUNTIME DESTINATION . COMPONENT archive)
   install(FILES ${generated}/README.txt ${generated}/LICENSE DESTINATION . COMPONENT archive)
-  set(CPACK_GENERATOR External)
-  include(CPack)
+  if(ZORVAN_PLATFORM)
+    set(CPACK_GENERATOR External)
+    include(CPack)
+  endif()
   return()
 endif()
 
@@ -87,6 +96,9 @@ install(TARGETS zorvan RUNTIME DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 install(FILES ${generated}/zorvan.1 ${generated}/README ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .
   COMPONENT archive EXCLUDE_FROM_ALL)
 
+if(NOT ZORVAN_PLATFORM)
+  return()
+endif()
 set(CPACK_GENERATOR DEB RPM External)
 
 list(GET ZORVAN_ARTIFACTS 0 CPACK_DEBIAN_FILE_NAME)

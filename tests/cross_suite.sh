@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs the whole suite of another platform's build under its emulator. A test skipped in there is
 # shown and makes this one skipped too (a failure where CI is set), not a silent pass.
-# Usage: cross_suite.sh BUILD_DIR
+# Usage: cross_suite.sh BUILD_DIR [CTEST_ARGUMENTS...]
 set -u
 source "$(dirname "$0")/lib.sh"
-ctest --test-dir "$1" --output-on-failure >"$work/ctest.log" 2>&1
+ctest --test-dir "$1" --output-on-failure "${@:2}" >"$work/ctest.log" 2>&1
 status=$?
 cat "$work/ctest.log"
 ((status == 0)) || fail "the suite of $(basename "$1") failed"

@@ -7,9 +7,8 @@ set -u
 source "$(dirname "$0")/lib.sh"
 zorvan=$1
 emulator=${ZORVAN_EMULATOR:-}
-if ((EUID != 0)) || ! unshare -m true 2>/dev/null; then
-    skip "replacing /proc/meminfo needs root and unshare -m"
-fi
+((EUID == 0)) || skip "replacing /proc/meminfo needs root (unshare -m, mount --bind)"
+why=$(unshare -m true 2>&1) || skip "unshare -m fails here: $why"
 chmod 755 "$work"
 
 real_total=$(mem_total_bytes)

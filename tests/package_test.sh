@@ -9,6 +9,7 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 version=$ZORVAN_VERSION
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 # cpack as the README's one-platform commands run it (umask 022 unless another is given), into
 # $work.
@@ -55,7 +56,7 @@ manual)
     wide=$(sed -n '/^EXAMPLES$/,/^[A-Z]/p' "$work/page" | awk 'length > 72')
     [[ -z $wide ]] || fail "examples wider than 72 columns: $wide"
     # The page's footer carries the version and the date of its release in CHANGELOG.md.
-    date=$(sed -n "s/^## \[$version\] - \([0-9-]*\)$/\1/p" "$(dirname "$0")/../CHANGELOG.md")
+    date=$(sed -n "s/^## \[$version\] - \([0-9-]*\)$/\1/p" "$source_dir/CHANGELOG.md")
     tail -n 1 "$work/page" | grep -q "zorvan $version *$date" ||
         fail "footer '$(tail -n 1 "$work/page")' is not 'zorvan $version ... $date'"
     ;;
@@ -159,7 +160,7 @@ rpm)
         # The project's filters for its deliberate choices; errors fail, warnings are shown. A
         # dynamic zorvan (a sanitizer build) needs no filter for a static one: rpmlint would
         # report it unused.
-        filters=$(dirname "$0")/../packaging/zorvan.rpmlintrc
+        filters=$source_dir/packaging/zorvan.rpmlintrc
         if ! file -L "$2/zorvan" | grep -q 'statically linked'; then
             grep -v statically-linked-binary "$filters" >"$work/dynamic.rpmlintrc"
             filters=$work/dynamic.rpmlintrc
@@ -231,12 +232,20 @@ archive)
 dist)
     dist=$2 artifacts=${3//,/;}
     shift 3
-    command -v rpmbuild >/dev/null || skip "rpmbuild is missing (apt-get install rpm)"
+    command -v rpmbuild >/dev/null || skip "rpmbuild is missing (apt-get install --no-install-recommends rpm)"
     dirs=$(IFS=';'; echo "$*")
-    cmake -D "DIST_DIR=$dist" -D "BUILD_DIRS=$dirs" -D "ARTIFACTS=$artifacts" \
-        -P "$(dirname "$0")/../cmake/dist.cmake" >"$work/dist.log" 2>&1 ||
+    pack_release() { # dist-dir artifacts
+        cmake -D "DIST_DIR=$1" -D "SOURCE_DIR=$source_dir" -D "VERSION=$version" \
+            -D "EPOCH=$ZORVAN_SOURCE_DATE_EPOCH" -D "BUILD_DIRS=$dirs" -D "ARTIFACTS=$2" \
+            -P "$source_dir/cmake/dist.cmake"
+    }
+    # A file of an earlier release must not stay beside this one's artifacts.
+    mkdir -p "$dist"
+    touch "$dist/zorvan-0.01-linux-x86_64.tar.gz"
+    pack_release "$dist" "$artifacts" >"$work/dist.log" 2>&1 ||
         { cat "$work/dist.log"; fail "dist.cmake failed"; finish; }
-    expected=$(tr ';' '\n' <<<"$artifacts;SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')
+    # The platforms' artifacts, the source tarball and the sums: nothing else.
+    expected=$(tr ';' '\n' <<<"$artifacts;zorvan-$version.tar.gz;SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')
     contents=$(cd "$dist" && LC_ALL=C ls | tr '\n' ' ')
     [[ $contents == "$expected" ]] || fail "dist holds $contents, not $expected"
     (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold"
@@ -244,8 +253,7 @@ dist)
     summed=$(awk '{ print $2 }' "$dist/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')
     [[ "$summed" == "${expected/SHA256SUMS /}" ]] || fail "SHA256SUMS covers $summed"
     # An artifact that the release does not expect stops it with one line, and no SHA256SUMS.
-    cmake -D "DIST_DIR=$work/short" -D "BUILD_DIRS=$dirs" -D "ARTIFACTS=${artifacts#*;}" \
-        -P "$(dirname "$0")/../cmake/dist.cmake" >"$work/short.log" 2>&1 &&
+    pack_release "$work/short" "${artifacts#*;}" >"$work/short.log" 2>&1 &&
         fail "dist.cmake accepted an artifact it was not told of"
     tr -s ' \n' ' ' <"$work/short.log" | grep -q "is not an artifact of this release" ||
         fail "an unexpected artifact: $(cat "$work/short.log")"

@@ -1,5 +1,6 @@
 # The presets and the platform table agree: every row has a configure, build and package preset of
-# its own name, and every preset but the release's is a row.
+# its own name, every preset but the release's is a row, and a configure preset's displayName
+# names the row's triplet and, on Linux, the C library the row links.
 # Usage: cmake -P presets_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/platforms.cmake)
@@ -17,6 +18,19 @@ foreach(kind IN ITEMS configurePresets buildPresets packagePresets)
       list(APPEND names ${name})
       if(NOT name IN_LIST platforms)
         list(APPEND failures "${kind} has ${name}, which no row of cmake/platforms.cmake names")
+      elseif(kind STREQUAL "configurePresets")
+        zorvan_platform_row(${name} row)
+        set(says "(${row_triplet})")
+        if(row_libc MATCHES "-musl")
+          set(says "(${row_triplet}, musl)")
+        elseif(row_libc STREQUAL "glibc")
+          set(says "(${row_triplet}, glibc)")
+        endif()
+        string(JSON shown GET "${presets}" ${kind} ${index} displayName)
+        string(FIND "${shown}" "${says}" at)
+        if(at EQUAL -1)
+          list(APPEND failures "preset ${name} is shown as '${shown}', which does not say ${says}")
+        endif()
       endif()
     endif()
   endforeach()

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# zorvan as distributions build it, from the source release made as the release makes it:
+#   source    unpacked into an empty directory and built, tested and installed into a staging
+#             root there without network (unshare -n), without git, without another platform's
+#             compiler, and as a host that no row of the platform table names;
+#   hardened  linked dynamically with Debian's hardening flags from dpkg-buildflags, which must
+#             reach the binary (PIE, RELRO, BIND_NOW, stack protector, fortified calls), installed
+#             with DESTDIR and a prefix into GNUInstallDirs' paths;
+#   rpm       rpmbuild -ba of packaging/distributions/zorvan.spec.in, %check running the tests;
+#   makepkg   Arch's makepkg of packaging/distributions/PKGBUILD.in, run as nobody (makepkg
+#             refuses root), check() running the tests.
+# The spec and the PKGBUILD get their version and checksum from the release made here.
+# Usage: distribution_test.sh source|hardened|rpm|makepkg
+set -u
+source "$(dirname "$0")/lib.sh"
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+version=$ZORVAN_VERSION
+chmod 755 "$work"
+
+# The source release, as dist makes it, and its line of SHA256SUMS.
+tarball=$work/zorvan-$version.tar.gz
+cmake -D "SOURCE_DIR=$source_dir" -D "VERSION=$version" -D "EPOCH=$ZORVAN_SOURCE_DATE_EPOCH" \
+    -D "OUTPUT=$tarball" -P "$source_dir/cmake/source-tarball.cmake" >/dev/null ||
+    { fail "source-tarball.cmake failed"; finish; }
+(cd "$work" && sha256sum "$(basename "$tarball")") >"$work/SHA256SUMS"
+sha256=$(awk '{ print $1 }' "$work/SHA256SUMS")
+
+# A template of packaging/distributions with the release's version and checksum.
+fill() { # template output
+    sed "s/@VERSION@/$version/g; s/@SHA256@/$sha256/g" "$source_dir/packaging/distributions/$1" >"$2"
+}
+
+# What an installed tree holds below its root, files only.
+installed() { (cd "$1" && find . -type f | sort | tr '\n' ' '); }
+
+case $1 in
+source)
+    # Every file git tracks is in it, where this is a checkout: a missing one fails here even
+    # when the build below does not need it.
+    listing=$(tar -tzf "$tarball" | sed "s,^zorvan-$version/,," | LC_ALL=C sort)
+    if command -v git >/dev/null && git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+        missing=$(LC_ALL=C comm -13 <(echo "$listing") <(git -C "$source_dir" ls-files | LC_ALL=C sort))
+        [[ -z $missing ]] || fail "the source tarball lacks $missing"
+    else
+        echo "NOTE: not a git checkout: the tarball's files are held by its build alone"
+    fi
+    grep -q '^build' <<<"$listing" && fail "the source tarball holds a build tree"
+    dates=$(tar -tzvf "$tarball" | awk '{ print $4, $5 }' | sort -u)
+    [[ $dates == "$(TZ=UTC date -d "@$ZORVAN_SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M')" ]] ||
+        fail "source members dated $dates"
+    ((EUID == 0)) || skip "building the source release without network (unshare -n) needs root"
+    why=$(unshare -mn true 2>&1) || skip "unshare -mn fails here: $why"
+    mkdir "$work/empty"
+    tar -xzf "$tarball" -C "$work/empty"
+    # git, where installed, cannot run in there: an empty file without exec bits over it.
+    : >"$work/no-git"
+    # shellcheck disable=SC2016
+    unshare -mn bash -c 'set -e
+        git=$(command -v git || true)
+        if [ -n "$git" ]; then mount --bind "$1/no-git" "$git"; fi
+        cd "$1/empty/zorvan-$2"
+        cmake -S . -B build -DZORVAN_PLATFORM= -DZORVAN_OTHER_PLATFORMS=OFF
+        cmake --build build -j2
+        DESTDIR="$1/stage" cmake --install build --prefix /usr
+        exec bash "$3/cross_suite.sh" build -LE lint' \
+        sh "$work" "$version" "$(dirname "$0")" >"$work/build.log" 2>&1 ||
+        { tail -n 60 "$work/build.log"; fail "the source release did not build and pass offline"; }
+    grep -q "No row of cmake/platforms.cmake is this host" "$work/build.log" ||
+        fail "the build did not take itself for a host that no row names"
+    grep -E 'tests passed|Skipped' "$work/build.log"
+    [[ $(installed "$work/stage") == "./usr/bin/zorvan ./usr/share/man/man1/zorvan.1.gz " ]] ||
+        fail "installed $(installed "$work/stage")"
+    echo "source: $(basename "$tarball"), $(stat -c %s "$tarball") bytes, $(wc -l <<<"$listing") files"
+    ;;
+hardened)
+    command -v dpkg-buildflags >/dev/null || skip "dpkg-buildflags is missing (apt-get install --no-install-recommends dpkg-dev)"
+    tar -xzf "$tarball" -C "$work"
+    # Debian's flags, every hardening feature on, as debhelper hands them to CMake: in the
+    # environment, CPPFLAGS (which CMake does not read) joined to CXXFLAGS, with the build type
+    # None so that CMake adds none of its own.
+    eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+    export CXXFLAGS="$CPPFLAGS $CXXFLAGS"
+    echo "CXXFLAGS=$CXXFLAGS"
+    echo "LDFLAGS=$LDFLAGS"
+    { cmake -S "$work/zorvan-$version" -B "$work/build" -DCMAKE_BUILD_TYPE=None \
+        -DCMAKE_INSTALL_PREFIX=/usr -DZORVAN_STATIC=OFF -DBUILD_TESTING=OFF &&
+        cmake --build "$work/build" -j2; } >"$work/build.log" 2>&1 ||
+        { cat "$work/build.log"; fail "the hardened build failed"; finish; }
+    binary=$work/build/zorvan
+    readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "not a position-independent executable"
+    readelf -lW "$binary" | grep -q GNU_RELRO || fail "no RELRO segment"
+    readelf -dW "$binary" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || fail "not bound at start (no BIND_NOW)"
+    symbols=$(readelf --dyn-syms -W "$binary")
+    grep -q __stack_chk_fail <<<"$symbols" || fail "no stack protector (__stack_chk_fail)"
+    fortified=$(grep -o '__[a-z]*_chk' <<<"$symbols" | grep -v __stack_chk | sort -u | tr '\n' ' ')
+    [[ -n $fortified ]] || fail "no fortified call (__*_chk)"
+    echo "hardened: PIE, RELRO, BIND_NOW, __stack_chk_fail; fortified: $fortified"
+    runs=$("$binary" /m) && [[ $runs == *"TotalPhysicalMemory :"* ]] || fail "the hardened zorvan does not run: $runs"
+    # DESTDIR and the prefix, into GNUInstallDirs' paths.
+    DESTDIR=$work/root cmake --install "$work/build" >/dev/null || fail "cmake --install failed"
+    [[ $(installed "$work/root") == "./usr/bin/zorvan ./usr/share/man/man1/zorvan.1.gz " ]] ||
+        fail "installed $(installed "$work/root")"
+    ;;
+rpm)
+    command -v rpmbuild >/dev/null || skip "rpmbuild is missing (apt-get install --no-install-recommends rpm)"
+    top=$work/rpmbuild
+    mkdir -p "$top/SOURCES" "$top/SPECS"
+    cp "$tarball" "$top/SOURCES/"
+    fill zorvan.spec.in "$top/SPECS/zorvan.spec"
+    # Debian's rpm has no database of the build dependencies (--nodeps), nor Fedora's tools for
+    # debuginfo packages.
+    rpmbuild -ba --nodeps --define "_topdir $top" --define "debug_package %{nil}" \
+        "$top/SPECS/zorvan.spec" >"$work/rpmbuild.log" 2>&1 ||
+        { tail -n 60 "$work/rpmbuild.log"; fail "rpmbuild -ba failed"; finish; }
+    grep -q '^+ ctest' "$work/rpmbuild.log" || fail "%check ran no tests"
+    grep -E 'tests passed' "$work/rpmbuild.log"
+    rpm=$(find "$top/RPMS" -name "zorvan-$version-1.*.rpm")
+    [[ -f $(find "$top/SRPMS" -name "zorvan-$version-1.src.rpm") ]] || fail "no source RPM"
+    [[ -n $rpm ]] || { fail "no binary RPM"; finish; }
+    files=$(rpm -qlp "$rpm" 2>/dev/null | grep -v '^/usr/lib/.build-id' | tr '\n' ' ')
+    # %license's directory is named with the version by older rpm (Debian's among them).
+    files=${files//zorvan-$version/zorvan}
+    [[ $files == "/usr/bin/zorvan /usr/share/licenses/zorvan /usr/share/licenses/zorvan/LICENSE /usr/share/man/man1/zorvan.1.gz " ]] ||
+        fail "the RPM holds $files"
+    echo "rpm: $(basename "$rpm") and its source RPM"
+    ;;
+makepkg)
+    for tool in makepkg bsdtar; do
+        command -v $tool >/dev/null || skip "$tool is missing (apt-get install --no-install-recommends makepkg libarchive-tools)"
+    done
+    ((EUID == 0)) || skip "makepkg as nobody needs root to become nobody"
+    dir=$work/arch
+    mkdir "$dir"
+    cp "$tarball" "$dir/"
+    fill PKGBUILD.in "$dir/PKGBUILD"
+    chown -R nobody: "$dir"
+    # pacman is not here to check the dependencies: true stands in for it.
+    (cd "$dir" && setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$dir" PACMAN=true \
+        makepkg --nodeps --noconfirm) >"$work/makepkg.log" 2>&1 ||
+        { tail -n 60 "$work/makepkg.log"; fail "makepkg failed"; finish; }
+    grep -q 'Starting check()' "$work/makepkg.log" || fail "makepkg ran no check()"
+    grep -E 'tests passed' "$work/makepkg.log"
+    package=$(find "$dir" -name "zorvan-$version-1-*.pkg.tar.*")
+    [[ -n $package ]] || { fail "no package made: $(ls "$dir")"; finish; }
+    files=$(tar -tf "$package" | grep -v '^\.' | grep -v '/$' | sort | tr '\n' ' ')
+    [[ $files == "usr/bin/zorvan usr/share/licenses/zorvan/LICENSE usr/share/man/man1/zorvan.1.gz " ]] ||
+        fail "the package holds $files"
+    echo "makepkg: $(basename "$package")"
+    ;;
+esac
+finish

@@ -1,0 +1,57 @@
+# The row a native build picks, for hosts as their compilers describe them: stated here once more
+# on purpose, with what uname -m says beside each, which alone would pick wrongly. A host no row
+# names picks none.
+# Usage: cmake -P platform_choice_test.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/platforms.cmake)
+# uname -m | the compiler's target (gcc -dumpmachine; for MSVC, processor-system) | row
+set(cases
+  "x86_64|x86_64-linux-gnu|linux-x86_64"
+  "x86_64|x86_64-redhat-linux|linux-x86_64"
+  "x86_64|x86_64-pc-linux-gnu|linux-x86_64"
+  "x86_64|x86_64-alpine-linux-musl|linux-x86_64"
+  "aarch64|aarch64-linux-gnu|linux-aarch64"
+  "aarch64|aarch64-redhat-linux|linux-aarch64"
+  "armv5tel|arm-linux-gnueabi|linux-armel"
+  "armv7l|arm-linux-gnueabi|linux-armel"
+  "armv7l|arm-linux-gnueabihf|linux-armhf"
+  "armv7l|armv7l-unknown-linux-gnueabihf|linux-armhf"
+  "armv7l|armv7hl-redhat-linux-gnueabi|linux-armhf"
+  "i686|i686-linux-gnu|linux-i686"
+  "i586|i586-linux-gnu|linux-i686"
+  "mips64|mips64el-linux-gnuabi64|linux-mips64el"
+  "mips64|mips64-linux-gnuabi64|"
+  "ppc64le|powerpc64le-linux-gnu|linux-ppc64el"
+  "ppc64|powerpc64-linux-gnu|"
+  "riscv64|riscv64-linux-gnu|linux-riscv64"
+  "s390x|s390x-linux-gnu|linux-s390x"
+  "loongarch64|loongarch64-linux-gnu|"
+  "sparc64|sparc64-linux-gnu|"
+  "alpha|alpha-linux-gnu|"
+  "AMD64|x86_64-w64-mingw32|windows-x64"
+  "x86|i686-w64-mingw32|windows-x86"
+  "ARM64|aarch64-w64-mingw32|"
+  "AMD64|AMD64-Windows|windows-x64"
+  "x86|X86-Windows|windows-x86"
+  "ARM64|ARM64-Windows|")
+set(failures "")
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 uname)
+  list(GET case 1 triplet)
+  list(LENGTH case fields)
+  set(expected "")
+  if(fields EQUAL 3)
+    list(GET case 2 expected)
+  endif()
+  zorvan_platform_for_triplet(${triplet} chosen)
+  if(NOT chosen STREQUAL expected)
+    list(APPEND failures "a host whose uname -m is ${uname} and whose compiler targets ${triplet} picks '${chosen}', not '${expected}'")
+  endif()
+endforeach()
+if(failures)
+  list(JOIN failures "\n" failures)
+  message(FATAL_ERROR "${failures}")
+endif()
+list(LENGTH cases count)
+message(STATUS "platform choice: ${count} hosts, each given its row or none")
