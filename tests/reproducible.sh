@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the release of HEAD twice under different conditions and compares the two SHA256SUMS.
 # The second build differs from the first in its path, time, time zone, locale, umask, host
-# name, number of build jobs and user, and it builds a tree exported by git archive instead of a
-# git checkout. On a difference, diffoscope shows the start of its report on the first artifact
-# that differs. Needs root (another user, another host name) and all that the release needs.
+# name, number of build jobs and user, and it builds the first release's own source tarball,
+# with git out of reach, instead of a git checkout. On a difference, diffoscope shows the start
+# of its report on the first artifact that differs. Needs root (another user, another host name,
+# git hidden) and all that the release needs.
 # Exit status 77 tells CTest that it was skipped, and why.
 # Usage: tests/reproducible.sh
 set -euo pipefail
 top=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
-if ((EUID != 0)) || ! unshare -u true 2>/dev/null; then
-    echo "SKIPPED: building as another user on another host name needs root and unshare -u"
+if ((EUID != 0)) || ! unshare -mu true 2>/dev/null; then
+    echo "SKIPPED: building as another user on another host name needs root and unshare -mu"
     exit 77
 fi
 work=$(mktemp -d /tmp/zorvan-reproducible.XXXXXX)
@@ -47,22 +48,27 @@ release first sh -c 'cd "$1" && umask 022 &&
     exec env TZ=UTC LANG=C LC_ALL=C CMAKE_BUILD_PARALLEL_LEVEL=2 cmake --workflow --preset release' \
     sh "$first"
 
-# Second: the same commit exported without .git, at another path, built later by nobody on
-# another host name, on the other side of the date line, in German, umask 077, one job.
-second=$work/second/a/longer/path/zorvan-export
-mkdir -p "$second"
-git -C "$top" archive HEAD | tar -x -C "$second"
+# Second: the first release's source tarball, at another path, built later by nobody on another
+# host name with git out of reach (an empty file without exec bits over it), on the other side of
+# the date line, in German, umask 077, one job.
+version=$(sed -n 's/^project(zorvan VERSION \([^ ]*\) .*/\1/p' "$first/CMakeLists.txt")
+parent=$work/second/a/longer/path
+mkdir -p "$parent"
+tar -xzf "$first/build-release/dist/zorvan-$version.tar.gz" -C "$parent"
+second=$parent/zorvan-$version
+: >"$work/no-git"
 chown -R nobody: "$work/second"
 sleep 1
-release second unshare -u sh -c 'hostname zorvan-rebuild && cd "$1" && umask 077 &&
+release second unshare -mu sh -c 'hostname zorvan-rebuild && cd "$1" && umask 077 &&
+    git=$(command -v git) && mount --bind "$3" "$git" &&
     exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent \
         TZ=Pacific/Kiritimati LOCPATH="$2" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 CMAKE_BUILD_PARALLEL_LEVEL=1 \
-        cmake --workflow --preset release' sh "$second" "$work/locale"
+        cmake --workflow --preset release' sh "$second" "$work/locale" "$work/no-git"
 
 sums_first=$first/build-release/dist/SHA256SUMS
 sums_second=$second/build-release/dist/SHA256SUMS
 echo "first:  $(git -C "$first" log -1 --format='%H, committed %cI') (git checkout)"
-echo "second: the same commit, exported (no .git)"
+echo "second: the first release's source tarball, git out of reach"
 echo "  first             second            artifact"
 paste -d ' ' <(awk '{ print substr($1, 1, 16) }' "$sums_first") \
     <(awk '{ print substr($1, 1, 16), $2 }' "$sums_second") | sed 's/^/  /'
