@@ -123,7 +123,11 @@ function(zorvan_platform_missing platform variable)
   if(NOT ZORVAN_${platform}_COMPILER)
     set(missing "${row_triplet}-g++ is missing (apt-get install --no-install-recommends ${row_package})")
   elseif(row_libc MATCHES "-musl" AND NOT EXISTS /usr/lib/${row_libc}/musl-gcc.specs)
-    set(missing "musl for ${row_deb_arch} is missing (dpkg --add-architecture ${row_deb_arch} && apt-get update && apt-get install --no-install-recommends musl-dev:${row_deb_arch})")
+    if(platform STREQUAL ZORVAN_PLATFORM) # this host's own architecture
+      set(missing "musl is missing (apt-get install --no-install-recommends musl-dev)")
+    else()
+      set(missing "musl for ${row_deb_arch} is missing (dpkg --add-architecture ${row_deb_arch} && apt-get update && apt-get install --no-install-recommends musl-dev:${row_deb_arch})")
+    endif()
   elseif(row_runner AND NOT row_runner STREQUAL "-" AND NOT ARGN STREQUAL "COMPILER_ONLY")
     # Debian's wine64 keeps its loader out of PATH.
     find_program(ZORVAN_${platform}_RUNNER ${row_runner} PATHS /usr/lib/wine)

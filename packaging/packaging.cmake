@@ -40,6 +40,9 @@ set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 # Installed where it was built for: the RPM is not relocatable.
 set(CPACK_PACKAGE_RELOCATABLE OFF)
+# What is shipped carries no symbol table nor debug information, whatever the build type: a
+# Release build's binary is stripped already, and strip leaves it byte for byte as it is.
+set(CPACK_STRIP_FILES TRUE)
 
 if(WIN32)
   # For Windows users, in Windows' line ends: a README and the licence, beside zorvan.exe.

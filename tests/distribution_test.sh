@@ -7,8 +7,8 @@
 #             reach the binary (PIE, RELRO, BIND_NOW, stack protector, fortified calls), installed
 #             with DESTDIR and a prefix into GNUInstallDirs' paths;
 #   rpm       rpmbuild -ba of packaging/distributions/zorvan.spec.in, %check running the tests;
-#   makepkg   Arch's makepkg of packaging/distributions/PKGBUILD.in, run as nobody (makepkg
-#             refuses root), check() running the tests.
+#   makepkg   Arch's makepkg of packaging/distributions/PKGBUILD.in (root runs it as nobody:
+#             makepkg refuses root), check() running the tests.
 # The spec and the PKGBUILD get their version and checksum from the release made here.
 # Usage: distribution_test.sh source|hardened|rpm|makepkg
 set -u
@@ -128,15 +128,19 @@ makepkg)
     for tool in makepkg bsdtar; do
         command -v $tool >/dev/null || skip "$tool is missing (apt-get install --no-install-recommends makepkg libarchive-tools)"
     done
-    ((EUID == 0)) || skip "makepkg as nobody needs root to become nobody"
     dir=$work/arch
     mkdir "$dir"
     cp "$tarball" "$dir/"
     fill PKGBUILD.in "$dir/PKGBUILD"
-    chown -R nobody: "$dir"
+    # makepkg refuses root: root runs it as nobody.
+    as_user=()
+    if ((EUID == 0)); then
+        chown -R nobody: "$dir"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
     # pacman is not here to check the dependencies: true stands in for it.
-    (cd "$dir" && setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$dir" PACMAN=true \
-        makepkg --nodeps --noconfirm) >"$work/makepkg.log" 2>&1 ||
+    (cd "$dir" && "${as_user[@]}" env HOME="$dir" PACMAN=true makepkg --nodeps --noconfirm) \
+        >"$work/makepkg.log" 2>&1 ||
         { tail -n 60 "$work/makepkg.log"; fail "makepkg failed"; finish; }
     grep -q 'Starting check()' "$work/makepkg.log" || fail "makepkg ran no check()"
     grep -E 'tests passed' "$work/makepkg.log"

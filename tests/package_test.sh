@@ -5,7 +5,8 @@
 # Usage: package_test.sh install|deb|rpm BUILD_DIR | archive BUILD_DIR PLATFORM | manual MAN_PAGE
 #        | dist DIST_DIR ARTIFACT,... BUILD_DIR...
 # The environment holds what the platform's row says of it (ZORVAN_DEB_ARCH, ZORVAN_RPM_ARCH,
-# ZORVAN_FILE, ZORVAN_TRIPLET), ZORVAN_VERSION, ZORVAN_SOURCE_DATE_EPOCH and ZORVAN_EMULATOR.
+# ZORVAN_FILE, ZORVAN_TRIPLET), ZORVAN_VERSION, ZORVAN_SOURCE_DATE_EPOCH, ZORVAN_EMULATOR and
+# ZORVAN_STRIP (the platform's strip).
 set -u
 source "$(dirname "$0")/lib.sh"
 version=$ZORVAN_VERSION
@@ -24,6 +25,16 @@ all_dated() { # description
     [[ $dates == "$(TZ=UTC date -d "@$ZORVAN_SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M')" ]] ||
         fail "$1: members dated $dates, not the source date $ZORVAN_SOURCE_DATE_EPOCH"
 }
+# A package's zorvan is the build's, stripped (in a Release build it is already), and carries
+# no symbol table and no compiler's name (.comment).
+same_as_built() { # shipped built description
+    cp "$2" "$work/stripped"
+    "$ZORVAN_STRIP" "$work/stripped"
+    cmp -s "$1" "$work/stripped" || fail "$3 differs from the build's, stripped"
+    local sections
+    sections=$(readelf -SW "$1")
+    grep -Eq '\.symtab|\.comment|\.debug' <<<"$sections" && fail "$3 has a symbol table, .comment or debug information"
+}
 # zorvan /m from a package: the plain screen with the machine's total.
 runs_plain() { # binary description
     local out
@@ -40,7 +51,7 @@ install)
     runs_plain "$work/prefix/bin/zorvan" "installed"
     ;;
 manual)
-    command -v man >/dev/null || skip "man is missing (apt-get install man-db)"
+    command -v man >/dev/null || skip "man is missing (apt-get install --no-install-recommends man-db)"
     # From a narrow terminal to a wide one: no warning, and no word broken by a hyphen.
     for width in 30 40 60 80 120 200; do
         warnings=$(MANWIDTH=$width man --warnings -E UTF-8 -l "$2" 2>&1 >"$work/page")
@@ -86,7 +97,7 @@ deb)
     # shellcheck disable=SC2053
     [[ $(file -b "$work/unpacked/usr/bin/zorvan") == $ZORVAN_FILE ]] ||
         fail "the .deb's zorvan is '$(file -b "$work/unpacked/usr/bin/zorvan")', not $ZORVAN_FILE"
-    cmp -s "$work/unpacked/usr/bin/zorvan" "$2/zorvan" || fail "the .deb's zorvan differs from the build's"
+    same_as_built "$work/unpacked/usr/bin/zorvan" "$2/zorvan" "the .deb's zorvan"
     # ARM's two ABIs look alike to file(1): armhf passes floating-point arguments in VFP
     # registers, armel (soft float, for boards without a VFP) must not.
     if [[ $ZORVAN_TRIPLET == arm-* ]]; then
@@ -105,7 +116,7 @@ deb)
 debian.copyright.Copyright(open(sys.argv[1]), strict=True)' "$work/unpacked/usr/share/doc/zorvan/copyright" \
             2>"$work/dep5.err" || fail "copyright is not DEP-5: $(cat "$work/dep5.err")"
     else
-        skip_check "the DEP-5 check of copyright needs python3-debian"
+        skip_check "the DEP-5 check of copyright needs python3-debian (apt-get install --no-install-recommends python3-debian)"
     fi
     if command -v lintian >/dev/null; then
         # Clean means no error and no warning; informational tags are shown but do not fail.
@@ -113,7 +124,7 @@ debian.copyright.Copyright(open(sys.argv[1]), strict=True)' "$work/unpacked/usr/
             fail "lintian: $(grep -v 'running with root' "$work/lintian.log")"
         grep '^[EWI]:' "$work/lintian.log"
     else
-        skip_check "lintian is missing (apt-get install lintian)"
+        skip_check "lintian is missing (apt-get install --no-install-recommends lintian)"
     fi
     # dpkg -i and -r into a root of its own: the machine's own package database stays untouched.
     if ((EUID == 0)); then
@@ -133,7 +144,7 @@ debian.copyright.Copyright(open(sys.argv[1]), strict=True)' "$work/unpacked/usr/
     fi
     ;;
 rpm)
-    command -v rpmbuild >/dev/null || skip "rpmbuild is missing (apt-get install rpm)"
+    command -v rpmbuild >/dev/null || skip "rpmbuild is missing (apt-get install --no-install-recommends rpm)"
     # A binary built before the last commit, older than the source date: rpmbuild alone would
     # keep its time (it only clamps later ones).
     touch -d "@$((ZORVAN_SOURCE_DATE_EPOCH - 86400))" "$2/zorvan"
@@ -169,7 +180,7 @@ rpm)
         grep -E '^zorvan|packages and' "$work/rpmlint.log"
         grep -q ' 0 errors' "$work/rpmlint.log" || fail "rpmlint found errors"
     else
-        skip_check "rpmlint is missing (apt-get install rpmlint)"
+        skip_check "rpmlint is missing (apt-get install --no-install-recommends rpmlint)"
     fi
     # Into a scratch root and out again (a package of another architecture too); zorvan runs from
     # there, the same bytes as the build's. Debian's rpm warns that alien is the way onto Debian
@@ -178,7 +189,7 @@ rpm)
     rpm_root=(rpm --root "$root" --nodeps)
     { rpm --root "$root" --initdb && "${rpm_root[@]}" -i --ignorearch "$rpm"; } 2>"$work/rpm.err" ||
         fail "rpm -i failed: $(cat "$work/rpm.err")"
-    cmp -s "$root/usr/bin/zorvan" "$2/zorvan" || fail "the RPM's zorvan differs from the build's"
+    same_as_built "$root/usr/bin/zorvan" "$2/zorvan" "the RPM's zorvan"
     runs_plain "$root/usr/bin/zorvan" "the RPM's zorvan"
     "${rpm_root[@]}" -e zorvan 2>"$work/rpm.err" || fail "rpm -e failed: $(cat "$work/rpm.err")"
     # What is left beside the package database (Debian's rpm keeps it in ~/.rpmdb).
@@ -189,7 +200,7 @@ archive)
     # Packed as a stranger would: another time zone and a umask that keeps everything private;
     # the members' modes and times are the release's all the same.
     if [[ -f $2/zorvan.exe ]]; then
-        command -v unzip >/dev/null || skip "unzip is missing (apt-get install unzip)"
+        command -v unzip >/dev/null || skip "unzip is missing (apt-get install --no-install-recommends unzip)"
         name=zorvan-$version-$3.zip
     else
         name=zorvan-$version-$3.tar.gz
@@ -222,7 +233,7 @@ archive)
         [[ $contents == "$expected" ]] || fail "$name holds $contents"
         tar -tzvf "$archive" | all_dated "$name"
         tar -xzf "$archive" -C "$work"
-        cmp -s "$work/$top/zorvan" "$2/zorvan" || fail "the tar.gz's zorvan differs from the build's"
+        same_as_built "$work/$top/zorvan" "$2/zorvan" "the tar.gz's zorvan"
         runs_plain "$work/$top/zorvan" "the tar.gz's zorvan"
         grep -q "^zorvan $version for Linux" "$work/$top/README" || fail "README is not the users' one"
         ;;

@@ -23,7 +23,7 @@ mkdir "$work/locale"
 if ! localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" 2>"$work/localedef.err" &&
     [[ ! -f $work/locale/de_DE.UTF-8/LC_CTYPE ]]; then
     cat "$work/localedef.err"
-    echo "reproducible: cannot build the de_DE.UTF-8 locale (apt-get install locales)"
+    echo "reproducible: cannot build the de_DE.UTF-8 locale (apt-get install --no-install-recommends locales)"
     exit 1
 fi
 german=$(LOCPATH=$work/locale LC_ALL=de_DE.UTF-8 date -d @0 +%A 2>&1)
@@ -82,6 +82,6 @@ if command -v diffoscope >/dev/null; then
     timeout 600 diffoscope --text - "$first/build-release/dist/$artifact" \
         "$second/build-release/dist/$artifact" | head -n 80
 else
-    echo "(diffoscope is missing: apt-get install diffoscope)"
+    echo "(diffoscope is missing: apt-get install --no-install-recommends diffoscope)"
 fi
 exit 1

@@ -27,10 +27,13 @@ inspect() {
     [[ $dlls == "KERNEL32.dll msvcrt.dll " ]] || fail "imports from $dlls, not KERNEL32.dll and msvcrt.dll only"
     grep -q 'GlobalMemoryStatusEx' <<<"$headers" || fail "GlobalMemoryStatusEx is not imported"
     $objdump -t "$exe" | grep -qx "no symbols" || fail "not stripped: it has a symbol table"
+    # No link time in the header: two links of the same sources give the same exe.
+    TZ=UTC $objdump -p "$exe" | grep -q $'^Time/Date\t\tThu Jan  1 00:00:00 1970$' ||
+        fail "the PE header carries a link time: $(TZ=UTC $objdump -p "$exe" | grep Time/Date)"
     echo "$format, console, Windows $major.$minor, imports from $dlls"
 
     if ! /usr/bin/python3 -c 'import pefile' 2>/dev/null; then
-        skip_check "the version resource needs python3-pefile"
+        skip_check "the version resource needs python3-pefile (apt-get install --no-install-recommends python3-pefile)"
         return
     fi
     fields=$(/usr/bin/python3 - "$exe" <<'PYTHON'
@@ -56,7 +59,9 @@ print("FILEVERSION=%d,%d,%d,%d" % (fixed.FileVersionMS >> 16, fixed.FileVersionM
 PYTHON
 )
     local major_version=${version%%.*} minor_version=$((10#${version#*.}))
+    # The names a user sees in Explorer and inventory tools, stated here once more.
     for expected in "FileVersion=$version" "ProductVersion=$version" ProductName=zorvan \
+        OriginalFilename=zorvan.exe InternalName=zorvan "CompanyName=zorvan developers" \
         "FILEVERSION=$major_version,$minor_version,0,0" \
         "LegalCopyright=Copyright (c) 2026 zorvan developers. MIT License." \
         "FileDescription=zorvan: total and available physical memory in bytes"; do
@@ -85,7 +90,7 @@ if [[ -x /usr/lib/wine/wine64 ]]; then
 elif command -v wine64 >/dev/null; then
     wine=wine64
 else
-    skip "wine64 is missing (apt-get install wine64 wine)"
+    skip "wine64 is missing (apt-get install --no-install-recommends wine64 wine)"
 fi
 # Standard error goes to a file: wine's own complaints are shown when a run fails.
 wine_run() { "$wine" "$exe" "$@" 2>"$WINEPREFIX.err"; }
