@@ -27,9 +27,12 @@ inspect() {
     [[ $dlls == "KERNEL32.dll msvcrt.dll " ]] || fail "imports from $dlls, not KERNEL32.dll and msvcrt.dll only"
     grep -q 'GlobalMemoryStatusEx' <<<"$headers" || fail "GlobalMemoryStatusEx is not imported"
     $objdump -t "$exe" | grep -qx "no symbols" || fail "not stripped: it has a symbol table"
-    # No link time in the header: two links of the same sources give the same exe.
-    TZ=UTC $objdump -p "$exe" | grep -q $'^Time/Date\t\tThu Jan  1 00:00:00 1970$' ||
-        fail "the PE header carries a link time: $(TZ=UTC $objdump -p "$exe" | grep Time/Date)"
+    # No link time in the header, the source date instead: two links of the same sources give
+    # the same exe.
+    local stamp
+    stamp=$(TZ=UTC date -d "@$ZORVAN_SOURCE_DATE_EPOCH" '+%a %b %e %H:%M:%S %Y')
+    TZ=UTC $objdump -p "$exe" | grep -qx $'Time/Date\t\t'"$stamp" ||
+        fail "the PE header's time is not the source date $stamp: $(TZ=UTC $objdump -p "$exe" | grep Time/Date)"
     echo "$format, console, Windows $major.$minor, imports from $dlls"
 
     if ! /usr/bin/python3 -c 'import pefile' 2>/dev/null; then

@@ -16,6 +16,9 @@ else()
 endif()
 target_link_options(zorvan PRIVATE -Wl,--major-subsystem-version,${major}
   -Wl,--minor-subsystem-version,${minor} -Wl,--major-os-version,${major}
-  -Wl,--minor-os-version,${minor}
-  # No link time in the header: the same sources give the same exe.
-  -Wl,--no-insert-timestamp)
+  -Wl,--minor-os-version,${minor})
+# The header's time is not the link's but the source date: ld writes SOURCE_DATE_EPOCH from its
+# environment there, and the link always sees the build's own. The same sources give the same
+# exe, whoever links, whenever.
+set_target_properties(zorvan PROPERTIES
+  CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;SOURCE_DATE_EPOCH=${ZORVAN_SOURCE_DATE_EPOCH}")
