@@ -3,8 +3,8 @@
 #   source    unpacked into an empty directory and built, tested and installed into a staging
 #             root there without network (unshare -n), without git, without another platform's
 #             compiler, and as a host that no row of the platform table names;
-#   hardened  linked dynamically with Debian's hardening flags from dpkg-buildflags, which must
-#             reach the binary (PIE, RELRO, BIND_NOW, stack protector, fortified calls), installed
+#   hardened  linked dynamically with Debian's hardening flags from dpkg-buildflags, without a
+#             warning, which must reach the binary (PIE, RELRO, BIND_NOW, stack protector, fortified calls), installed
 #             with DESTDIR and a prefix into GNUInstallDirs' paths;
 #   rpm       rpmbuild -ba of packaging/distributions/zorvan.spec.in, %check running the tests;
 #   makepkg   Arch's makepkg of packaging/distributions/PKGBUILD.in (root runs it as nobody:
@@ -65,7 +65,7 @@ source)
         exec bash "$3/cross_suite.sh" build -LE lint' \
         sh "$work" "$version" "$(dirname "$0")" >"$work/build.log" 2>&1 ||
         { tail -n 60 "$work/build.log"; fail "the source release did not build and pass offline"; }
-    grep -q "No row of cmake/platforms.cmake is this host" "$work/build.log" ||
+    grep -q "No row of cmake/platforms.cmake for this build" "$work/build.log" ||
         fail "the build did not take itself for a host that no row names"
     grep -E 'tests passed|Skipped' "$work/build.log"
     [[ $(installed "$work/stage") == "./usr/bin/zorvan ./usr/share/man/man1/zorvan.1.gz " ]] ||
@@ -83,7 +83,8 @@ hardened)
     echo "CXXFLAGS=$CXXFLAGS"
     echo "LDFLAGS=$LDFLAGS"
     { cmake -S "$work/zorvan-$version" -B "$work/build" -DCMAKE_BUILD_TYPE=None \
-        -DCMAKE_INSTALL_PREFIX=/usr -DZORVAN_STATIC=OFF -DBUILD_TESTING=OFF &&
+        -DCMAKE_INSTALL_PREFIX=/usr -DZORVAN_STATIC=OFF -DBUILD_TESTING=OFF \
+        -DCMAKE_COMPILE_WARNING_AS_ERROR=ON &&
         cmake --build "$work/build" -j2; } >"$work/build.log" 2>&1 ||
         { cat "$work/build.log"; fail "the hardened build failed"; finish; }
     binary=$work/build/zorvan

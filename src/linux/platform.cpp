@@ -83,5 +83,7 @@ long write_standard_output(const char* text, size_t length)
 
 void write_standard_error(const char* text, size_t length)
 {
-    (void)write(STDERR_FILENO, text, length);
+    // Kept, not cast away: glibc's fortified write() must have its result taken.
+    const ssize_t written = write(STDERR_FILENO, text, length);
+    (void)written;
 }
