@@ -26,7 +26,7 @@ release() { # log: the release workflow in the tree, with the epoch in the envir
     (cd "$tree" && umask 022 && SOURCE_DATE_EPOCH=$epoch cmake --workflow --preset release) >"$work/$1" 2>&1
 }
 if ! release first.log; then
-    reason=$(grep -o 'The release cannot build .*' "$work/first.log" | head -n 1)
+    reason=$(grep -Eo 'The release (cannot build|needs) .*' "$work/first.log" | head -n 1)
     [[ -n $reason ]] && skip "$reason"
     tail -n 40 "$work/first.log"
     fail "the release failed in a fresh tree"
