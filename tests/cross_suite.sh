@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the whole suite of another platform's build under its emulator. A test skipped in there is
-# shown and makes this one skipped too (a failure where CI is set), not a silent pass.
+# Runs the whole suite of another build (another platform's, under its emulator, or the source
+# release's) and reports it here. A test skipped in there is shown and makes this one skipped
+# too (a failure where CI is set), not a silent pass.
 # Usage: cross_suite.sh BUILD_DIR [CTEST_ARGUMENTS...]
 set -u
 source "$(dirname "$0")/lib.sh"
