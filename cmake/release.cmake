@@ -2,23 +2,16 @@
 # sources and packed by its own cpack into dist/: exactly the artifacts the table names for this
 # version, with SHA256SUMS.
 # `cmake --workflow --preset release` runs it.
-foreach(tool IN ITEMS rpmbuild dpkg-deb)
-  find_program(ZORVAN_RELEASE_${tool} ${tool})
-  if(NOT ZORVAN_RELEASE_${tool})
-    message(FATAL_ERROR "The release needs ${tool} (apt-get install rpm dpkg)")
-  endif()
-endforeach()
+zorvan_release_missing(missing)
+if(missing)
+  message(FATAL_ERROR "${missing}")
+endif()
 
 zorvan_platform_names(platforms)
 set(build_dirs "")
 set(builds "")
 set(artifacts "")
 foreach(platform IN LISTS platforms)
-  # The release needs a compiler for each platform, not a way to run what it builds.
-  zorvan_platform_missing(${platform} missing COMPILER_ONLY)
-  if(missing)
-    message(FATAL_ERROR "The release cannot build ${platform}: ${missing}")
-  endif()
   zorvan_add_platform_build(${platform} OFF)
   list(APPEND build_dirs ${CMAKE_BINARY_DIR}/${platform})
   list(APPEND builds build_${platform})
