@@ -6,10 +6,10 @@
 #   hardened  linked dynamically with Debian's hardening flags from dpkg-buildflags, without a
 #             warning, which must reach the binary (PIE, RELRO, BIND_NOW, stack protector, fortified calls), installed
 #             with DESTDIR and a prefix into GNUInstallDirs' paths;
-#   rpm       rpmbuild -ba of packaging/distributions/zorvan.spec.in, %check running the tests;
+#   rpm       rpmbuild -ba of packaging/distributions/zorvan-rpm.in, %check running the tests;
 #   makepkg   Arch's makepkg of packaging/distributions/PKGBUILD.in (root runs it as nobody:
 #             makepkg refuses root), check() running the tests.
-# The spec and the PKGBUILD get their version and checksum from the release made here.
+# The RPM build file and the PKGBUILD get their version and checksum from the release made here.
 # Usage: distribution_test.sh source|hardened|rpm|makepkg
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -107,11 +107,11 @@ rpm)
     top=$work/rpmbuild
     mkdir -p "$top/SOURCES" "$top/SPECS"
     cp "$tarball" "$top/SOURCES/"
-    fill zorvan.spec.in "$top/SPECS/zorvan.spec"
+    fill zorvan-rpm.in "$top/SPECS/zorvan-rpm"
     # Debian's rpm has no database of the build dependencies (--nodeps), nor Fedora's tools for
     # debuginfo packages.
     rpmbuild -ba --nodeps --define "_topdir $top" --define "debug_package %{nil}" \
-        "$top/SPECS/zorvan.spec" >"$work/rpmbuild.log" 2>&1 ||
+        "$top/SPECS/zorvan-rpm" >"$work/rpmbuild.log" 2>&1 ||
         { tail -n 60 "$work/rpmbuild.log"; fail "rpmbuild -ba failed"; finish; }
     grep -q '^+ ctest' "$work/rpmbuild.log" || fail "%check ran no tests"
     grep -E 'tests passed' "$work/rpmbuild.log"
