@@ -1,7 +1,7 @@
 # Reads CHANGELOG.md, the one home of each release's date and notes, at configure time: checks
-# that its newest release (below an "## [Unreleased]" heading, if any) is PROJECT_VERSION and sets ZORVAN_RELEASE_DATE (YYYY-MM-DD),
-# ZORVAN_RELEASE_EPOCH (that day's 00:00 UTC) and ZORVAN_DEBIAN_CHANGELOG and ZORVAN_RPM_CHANGELOG
-# (every release, in each format's own form).
+# that its newest release (below an "## [Unreleased]" heading, if any) is PROJECT_VERSION and
+# sets ZORVAN_RELEASE_DATE (YYYY-MM-DD), ZORVAN_RELEASE_EPOCH (that day's 00:00 UTC) and
+# ZORVAN_DEBIAN_CHANGELOG and ZORVAN_RPM_CHANGELOG (every release, in each format's own form).
 set(changelog_file ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_file})
 file(STRINGS ${changelog_file} changelog_lines ENCODING UTF-8)

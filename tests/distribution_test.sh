@@ -4,8 +4,8 @@
 #             root there without network (unshare -n), without git, without another platform's
 #             compiler, and as a host that no row of the platform table names;
 #   hardened  linked dynamically with Debian's hardening flags from dpkg-buildflags, without a
-#             warning, which must reach the binary (PIE, RELRO, BIND_NOW, stack protector, fortified calls), installed
-#             with DESTDIR and a prefix into GNUInstallDirs' paths;
+#             warning; the flags must reach the binary (PIE, RELRO, BIND_NOW, stack protector,
+#             fortified calls), installed with DESTDIR and a prefix into GNUInstallDirs' paths;
 #   rpm       rpmbuild -ba of packaging/distributions/zorvan-rpm.in, %check running the tests;
 #   makepkg   Arch's makepkg of packaging/distributions/PKGBUILD.in (root runs it as nobody:
 #             makepkg refuses root), check() running the tests.
@@ -19,9 +19,7 @@ chmod 755 "$work"
 
 # The source release, as dist makes it, and its line of SHA256SUMS.
 tarball=$work/zorvan-$version.tar.gz
-cmake -D "SOURCE_DIR=$source_dir" -D "VERSION=$version" -D "EPOCH=$ZORVAN_SOURCE_DATE_EPOCH" \
-    -D "OUTPUT=$tarball" -P "$source_dir/cmake/source-tarball.cmake" >/dev/null ||
-    { fail "source-tarball.cmake failed"; finish; }
+make_source_tarball "$tarball" "$ZORVAN_SOURCE_DATE_EPOCH" || { fail "source-tarball.cmake failed"; finish; }
 (cd "$work" && sha256sum "$(basename "$tarball")") >"$work/SHA256SUMS"
 sha256=$(awk '{ print $1 }' "$work/SHA256SUMS")
 
@@ -29,9 +27,6 @@ sha256=$(awk '{ print $1 }' "$work/SHA256SUMS")
 fill() { # template output
     sed "s/@VERSION@/$version/g; s/@SHA256@/$sha256/g" "$source_dir/packaging/distributions/$1" >"$2"
 }
-
-# What an installed tree holds below its root, files only.
-installed() { (cd "$1" && find . -type f | sort | tr '\n' ' '); }
 
 case $1 in
 source)
@@ -68,8 +63,8 @@ source)
     grep -q "No row of cmake/platforms.cmake for this build" "$work/build.log" ||
         fail "the build did not take itself for a host that no row names"
     grep -E 'tests passed|Skipped' "$work/build.log"
-    [[ $(installed "$work/stage") == "./usr/bin/zorvan ./usr/share/man/man1/zorvan.1.gz " ]] ||
-        fail "installed $(installed "$work/stage")"
+    [[ $(files_below "$work/stage") == "./usr/bin/zorvan ./usr/share/man/man1/zorvan.1.gz " ]] ||
+        fail "installed $(files_below "$work/stage")"
     echo "source: $(basename "$tarball"), $(stat -c %s "$tarball") bytes, $(wc -l <<<"$listing") files"
     ;;
 hardened)
@@ -99,8 +94,8 @@ hardened)
     runs=$("$binary" /m) && [[ $runs == *"TotalPhysicalMemory :"* ]] || fail "the hardened zorvan does not run: $runs"
     # DESTDIR and the prefix, into GNUInstallDirs' paths.
     DESTDIR=$work/root cmake --install "$work/build" >/dev/null || fail "cmake --install failed"
-    [[ $(installed "$work/root") == "./usr/bin/zorvan ./usr/share/man/man1/zorvan.1.gz " ]] ||
-        fail "installed $(installed "$work/root")"
+    [[ $(files_below "$work/root") == "./usr/bin/zorvan ./usr/share/man/man1/zorvan.1.gz " ]] ||
+        fail "installed $(files_below "$work/root")"
     ;;
 rpm)
     command -v rpmbuild >/dev/null || skip "rpmbuild is missing (apt-get install --no-install-recommends rpm)"

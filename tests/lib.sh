@@ -38,6 +38,17 @@ trap 'rm -rf "$work"' EXIT
 # A cross-built program runs through the emulator in ZORVAN_EMULATOR, when one is set.
 run() { ${ZORVAN_EMULATOR:+"$ZORVAN_EMULATOR"} "$@"; }
 
+# The source release of this tree as the release makes it, into output (its name,
+# zorvan-VERSION.tar.gz, names its top directory too).
+make_source_tarball() { # output epoch
+    local top
+    top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    cmake -D "SOURCE_DIR=$top" -D "VERSION=$ZORVAN_VERSION" -D "EPOCH=$2" -D "OUTPUT=$1" \
+        -P "$top/cmake/source-tarball.cmake" >/dev/null
+}
+# What a tree holds below its root, files only, sorted, on one line.
+files_below() { (cd "$1" && find . -type f | sort | tr '\n' ' '); }
+
 mem_total_bytes() { echo $(($(awk '$1 == "MemTotal:" { print $2 }' /proc/meminfo) * 1024)); }
 # Digits grouped by threes with commas, as zorvan shows a count.
 grouped() { rev <<<"$1" | sed 's/[0-9]\{3\}/&,/g; s/,$//' | rev; }

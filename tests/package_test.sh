@@ -46,7 +46,7 @@ runs_plain() { # binary description
 case $1 in
 install)
     cmake --install "$2" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
-    left=$(cd "$work/prefix" && find . -type f | sort | tr "\n" " ")
+    left=$(files_below "$work/prefix")
     [[ $left == "./bin/zorvan ./share/man/man1/zorvan.1.gz " ]] || fail "installed $left"
     runs_plain "$work/prefix/bin/zorvan" "installed"
     ;;

@@ -18,8 +18,7 @@ x86_64_budget=65536 # bytes: musl's zorvan is about 34 KB, glibc's 690 KB
 chmod 755 "$work"
 
 tree=$work/zorvan-$version
-cmake -D "SOURCE_DIR=$source_dir" -D "VERSION=$version" -D "EPOCH=$epoch" \
-    -D "OUTPUT=$work/zorvan-$version.tar.gz" -P "$source_dir/cmake/source-tarball.cmake" >/dev/null &&
+make_source_tarball "$work/zorvan-$version.tar.gz" "$epoch" &&
     tar -xzf "$work/zorvan-$version.tar.gz" -C "$work" || { fail "no source tree to release"; finish; }
 
 release() { # log: the release workflow in the tree, with the epoch in the environment
