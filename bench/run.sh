@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-to-exit cost of one zorvan run. For every Linux platform of cmake/platforms.cmake: the
-# bytes and instructions of its released binary (built as the release builds it) beside that
+# bytes and instructions of its released binary (from the release's tar.gz) beside that
 # architecture's floor, a static program that returns at once, linked with the same C library:
 # instructions by callgrind where the binary runs natively (x86_64), else by qemu-user, one
 # instruction a block (-singlestep), each block's execution traced (-d exec,nochain). Then, on
@@ -8,10 +8,13 @@
 # free(1).
 # Needs cmake, valgrind, qemu-user-static and the table's compilers; hyperfine and GNU time too
 # for the wall times.
-# Usage: bench/run.sh [runs]   (hyperfine runs per command, 1000 unless given)
-#        bench/run.sh --check  (the instruction table alone; exits 1 when a platform's zorvan /m
-#                               costs more than the budget above its floor: deterministic, so CI
-#                               can hold it)
+# Usage: bench/run.sh [--check] [--release DIST_DIR] [runs]
+#   runs       hyperfine runs per command, 1000 unless given
+#   --check    the instruction table alone; exits 1 when a platform's zorvan /m costs more than
+#              the budget above its floor: deterministic, so CI can hold it
+#   --release  the release to measure, made already (the release test leaves one in the test
+#              build's release/first/build-release/dist); else `cmake --workflow --preset release`
+#              makes it here, in build-release/dist
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # What one run of a released zorvan /m may cost, start to exit, above its architecture's floor:
@@ -19,10 +22,14 @@ cd "$(dirname "$0")/.."
 # costs 5,000 to 17,000 more than musl's.
 budget=6000
 check=0
-if [[ ${1:-} == --check ]]; then
-    check=1
-    shift
-fi
+dist=""
+while [[ ${1:-} == --* ]]; do
+    case $1 in
+    --check) check=1; shift ;;
+    --release) dist=$(cd "$2" && pwd); shift 2 ;;
+    *) echo "bench: no option $1" >&2; exit 1 ;;
+    esac
+done
 runs=${1:-1000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -50,6 +57,11 @@ instructions() { # runner command words...: instructions executed, start to exit
     fi
 }
 
+if [[ -z $dist ]]; then
+    cmake --workflow --preset release >"$work/release.log" 2>&1 || { cat "$work/release.log" >&2; exit 1; }
+    dist=$PWD/build-release/dist
+fi
+
 echo "| platform | C library | zorvan bytes | floor bytes | zorvan /m instructions | floor instructions | above the floor | x floor |"
 echo "|---|---|---:|---:|---:|---:|---:|---:|"
 over=""
@@ -59,10 +71,10 @@ while IFS='|' read -r name triplet _ _ _ libc runner _; do
         echo "bench: $name cannot be built or run here (cmake -D ZORVAN_LIST=packages -P cmake/platforms.cmake)" >&2
         exit 1
     fi
-    # The released build, through the platform's toolchain, and the floor with the same libc.
-    cmake -S . -B "$work/$name" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain.cmake -DZORVAN_PLATFORM="$name" \
-        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-    cmake --build "$work/$name" --target zorvan >/dev/null
+    # The released binary, and the floor with the same libc.
+    mkdir "$work/$name"
+    archive=$(ls "$dist"/zorvan-*-"$name".tar.gz)
+    tar -xzf "$archive" -C "$work/$name" --strip-components=1 --wildcards '*/zorvan'
     specs=()
     [[ $libc == *-musl* ]] && specs=(-specs="/usr/lib/$libc/musl-gcc.specs")
     "$triplet-gcc" "${specs[@]}" -O2 -static -s -o "$work/$name/floor" bench/floor.c

@@ -8,10 +8,8 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${DIST_DIR})
 file(MAKE_DIRECTORY ${DIST_DIR})
 set(source_tarball zorvan-${VERSION}.tar.gz)
-execute_process(COMMAND ${CMAKE_COMMAND} -D SOURCE_DIR=${SOURCE_DIR} -D VERSION=${VERSION}
-    -D EPOCH=${EPOCH} -D OUTPUT=${DIST_DIR}/${source_tarball}
-    -P ${CMAKE_CURRENT_LIST_DIR}/source-tarball.cmake
-  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+include(${CMAKE_CURRENT_LIST_DIR}/tarball.cmake)
+zorvan_write_source_tarball(${SOURCE_DIR} ${EPOCH} ${DIST_DIR}/${source_tarball})
 list(APPEND ARTIFACTS ${source_tarball})
 foreach(dir IN LISTS BUILD_DIRS)
   file(REMOVE_RECURSE ${dir}/packages)

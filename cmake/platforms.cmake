@@ -138,28 +138,6 @@ function(zorvan_platform_missing platform variable)
   set(${variable} "${missing}" PARENT_SCOPE)
 endfunction()
 
-# What this machine lacks to make the release, as one sentence naming the package to install;
-# empty when nothing is missing. The release needs a compiler for each platform, not a way to
-# run what it builds, and its packers.
-function(zorvan_release_missing variable)
-  foreach(tool IN ITEMS rpmbuild dpkg-deb zip)
-    find_program(ZORVAN_RELEASE_${tool} ${tool})
-    if(NOT ZORVAN_RELEASE_${tool})
-      set(${variable} "The release needs ${tool} (apt-get install --no-install-recommends rpm dpkg zip)" PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-  zorvan_platform_names(names)
-  foreach(name IN LISTS names)
-    zorvan_platform_missing(${name} missing COMPILER_ONLY)
-    if(missing)
-      set(${variable} "The release cannot build ${name}: ${missing}" PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-  set(${variable} "" PARENT_SCOPE)
-endfunction()
-
 # Builds platform from these sources in <build tree>/<platform>, with its tests when testing is
 # ON: the one way the tests and the release build another platform.
 function(zorvan_add_platform_build platform testing)

@@ -2,9 +2,10 @@
 # sources and packed by its own cpack into dist/: exactly the artifacts the table names for this
 # version, with SHA256SUMS.
 # `cmake --workflow --preset release` runs it.
-zorvan_release_missing(missing)
+include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
+zorvan_missing(dist "" missing)
 if(missing)
-  message(FATAL_ERROR "${missing}")
+  message(FATAL_ERROR "The release cannot be made here: ${missing}")
 endif()
 
 zorvan_platform_names(platforms)

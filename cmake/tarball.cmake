@@ -11,3 +11,27 @@ function(zorvan_write_tar_gz directory members top epoch archive)
     OUTPUT_FILE ${archive}
     COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
+
+# zorvan_write_source_tarball(): the source release, archive zorvan-VERSION.tar.gz (its name
+# names its top directory too): every file of source_dir but git's own and the build trees that
+# .gitignore names. A git checkout and a tree without .git give the same bytes; whatever else lies
+# in the tree goes in too, so a release is made from a clean one. `package_source` and the
+# release both pack it here.
+function(zorvan_write_source_tarball source_dir epoch archive)
+  # .gitignore's top-level directories ("/build*/"), as regular expressions.
+  set(left_out "^\\.git/")
+  file(STRINGS ${source_dir}/.gitignore ignored REGEX "^/[^/]+/$")
+  foreach(pattern IN LISTS ignored)
+    string(REGEX REPLACE "^/(.*)/$" "\\1" pattern "${pattern}")
+    string(REPLACE "." "\\." pattern "${pattern}")
+    string(REPLACE "*" "[^/]*" pattern "${pattern}")
+    list(APPEND left_out "^${pattern}/")
+  endforeach()
+  file(GLOB_RECURSE members RELATIVE ${source_dir} LIST_DIRECTORIES false ${source_dir}/*)
+  foreach(regex IN LISTS left_out)
+    list(FILTER members EXCLUDE REGEX "${regex}")
+  endforeach()
+  get_filename_component(name ${archive} NAME)
+  string(REGEX REPLACE "\\.tar\\.gz$" "" top ${name})
+  zorvan_write_tar_gz(${source_dir} "${members}" ${top} ${epoch} ${archive})
+endfunction()

@@ -1,7 +1,25 @@
-# Run by cpack's External generator: packs the staged archive component into CPACK_ZORVAN_ARCHIVE,
-# a tar.gz (Linux, under a directory of its name) or a zip (Windows, flat). CPack's own archive
-# generators take each member's owner from the disk, that is from whoever packs; here every
-# member is root's and names are sorted, whoever packs, wherever.
+# Run by cpack's External generator. For a build (cpack, `package`): packs the staged archive
+# component into CPACK_ZORVAN_ARCHIVE, a tar.gz (Linux, under a directory of its name) or a zip
+# (Windows, flat). CPack's own archive generators take each member's owner from the disk, that is
+# from whoever packs; here every member is root's and names are sorted, whoever packs, wherever.
+# For the sources (cpack --config CPackSourceConfig.cmake, `package_source`): the source release,
+# packed from the source tree as the release packs it (CPack's staged copy, which it is told to
+# leave empty, is not used), and beside it the RPM build file (zorvan-rpm) and the PKGBUILD with its version
+# and checksum.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/tarball.cmake)
+if(CPACK_INSTALLED_DIRECTORIES) # set for the sources alone
+  set(archive ${CPACK_PACKAGE_DIRECTORY}/zorvan-${CPACK_PACKAGE_VERSION}.tar.gz)
+  zorvan_write_source_tarball(${CPACK_ZORVAN_SOURCE_DIR} ${CPACK_ZORVAN_SOURCE_DATE_EPOCH} ${archive})
+  file(SHA256 ${archive} SHA256)
+  set(VERSION ${CPACK_PACKAGE_VERSION})
+  foreach(recipe IN ITEMS zorvan-rpm PKGBUILD)
+    configure_file(${CPACK_ZORVAN_SOURCE_DIR}/packaging/distributions/${recipe}.in
+      ${CPACK_PACKAGE_DIRECTORY}/${recipe} @ONLY)
+  endforeach()
+  set(CPACK_EXTERNAL_BUILT_PACKAGES ${archive})
+  return()
+endif()
+
 set(staged ${CPACK_TEMPORARY_DIRECTORY})
 if(EXISTS ${staged}/archive)
   set(staged ${staged}/archive) # one directory per component
@@ -17,7 +35,6 @@ if(CPACK_ZORVAN_ARCHIVE MATCHES "\\.zip$")
     COMMAND_ERROR_IS_FATAL ANY)
 else()
   string(REGEX REPLACE "\\.tar\\.gz$" "" top ${CPACK_ZORVAN_ARCHIVE})
-  include(${CMAKE_CURRENT_LIST_DIR}/../cmake/tarball.cmake)
   zorvan_write_tar_gz(${staged} "${members}" ${top} ${CPACK_ZORVAN_SOURCE_DATE_EPOCH} ${archive})
 endif()
 set(CPACK_EXTERNAL_BUILT_PACKAGES ${archive})

@@ -19,16 +19,24 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show total and available physical memory 
 set(CPACK_PACKAGE_DESCRIPTION "zorvan prints how much physical memory the machine has and how much
 of it is available right now, in one short screen, exact to the byte.")
 # Packages need the platform's row (their architecture, their names): a host that no row names
-# installs, but packs nothing.
+# packs the tar.gz alone, named by its compiler's processor.
 if(ZORVAN_PLATFORM)
   zorvan_platform_artifacts(${ZORVAN_PLATFORM} ${PROJECT_VERSION} ZORVAN_ARTIFACTS)
-  # The tar.gz or zip, packed by archive.cmake: the last of the platform's artifacts.
-  list(GET ZORVAN_ARTIFACTS -1 CPACK_ZORVAN_ARCHIVE)
+else()
+  string(REGEX REPLACE "-.*" "" processor "${ZORVAN_TARGET_TRIPLET}")
+  set(ZORVAN_ARTIFACTS zorvan-${PROJECT_VERSION}-linux-${processor}.tar.gz)
 endif()
+# The tar.gz or zip, packed by archive.cmake: the last of the platform's artifacts.
+list(GET ZORVAN_ARTIFACTS -1 CPACK_ZORVAN_ARCHIVE)
 # cmake --install and cpack install what the build made, without building everything first: in
 # the test build, "all" holds every other platform's build too.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_ZORVAN_SOURCE_DATE_EPOCH ${ZORVAN_SOURCE_DATE_EPOCH})
+# `package_source`: the source release, packed by archive.cmake from the tree itself, as the
+# release packs it; CPack's own copy of the tree is left empty.
+set(CPACK_SOURCE_GENERATOR External)
+set(CPACK_SOURCE_IGNORE_FILES "/")
+set(CPACK_ZORVAN_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generator.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stamp-staged.cmake)
 # The tar.gz and the zip: staged by cpack like the packages, packed by archive.cmake.
@@ -100,6 +108,8 @@ install(FILES ${generated}/zorvan.1 ${generated}/README ${PROJECT_SOURCE_DIR}/LI
   COMPONENT archive EXCLUDE_FROM_ALL)
 
 if(NOT ZORVAN_PLATFORM)
+  set(CPACK_GENERATOR External)
+  include(CPack)
   return()
 endif()
 set(CPACK_GENERATOR DEB RPM External)

@@ -6,10 +6,11 @@
 #   hardened  linked dynamically with Debian's hardening flags from dpkg-buildflags, without a
 #             warning; the flags must reach the binary (PIE, RELRO, BIND_NOW, stack protector,
 #             fortified calls), installed with DESTDIR and a prefix into GNUInstallDirs' paths;
-#   rpm       rpmbuild -ba of packaging/distributions/zorvan-rpm.in, %check running the tests;
-#   makepkg   Arch's makepkg of packaging/distributions/PKGBUILD.in (root runs it as nobody:
-#             makepkg refuses root), check() running the tests.
-# The RPM build file and the PKGBUILD get their version and checksum from the release made here.
+#   rpm       rpmbuild -ba of the RPM build file, %check running the tests;
+#   makepkg   Arch's makepkg of the PKGBUILD (root runs it as nobody: makepkg refuses root),
+#             check() running the tests.
+# The source release, the RPM build file and the PKGBUILD are what `package_source` of the build
+# makes, as the README has a packager make them.
 # Usage: distribution_test.sh source|hardened|rpm|makepkg
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -17,16 +18,11 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 version=$ZORVAN_VERSION
 chmod 755 "$work"
 
-# The source release, as dist makes it, and its line of SHA256SUMS.
+package_source
 tarball=$work/zorvan-$version.tar.gz
-make_source_tarball "$tarball" "$ZORVAN_SOURCE_DATE_EPOCH" || { fail "source-tarball.cmake failed"; finish; }
-(cd "$work" && sha256sum "$(basename "$tarball")") >"$work/SHA256SUMS"
-sha256=$(awk '{ print $1 }' "$work/SHA256SUMS")
-
-# A template of packaging/distributions with the release's version and checksum.
-fill() { # template output
-    sed "s/@VERSION@/$version/g; s/@SHA256@/$sha256/g" "$source_dir/packaging/distributions/$1" >"$2"
-}
+for made in "zorvan-$version.tar.gz" zorvan-rpm PKGBUILD; do
+    cp "$ZORVAN_BUILD_DIR/$made" "$work/"
+done
 
 case $1 in
 source)
@@ -43,8 +39,6 @@ source)
     dates=$(tar -tzvf "$tarball" | awk '{ print $4, $5 }' | sort -u)
     [[ $dates == "$(TZ=UTC date -d "@$ZORVAN_SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M')" ]] ||
         fail "source members dated $dates"
-    ((EUID == 0)) || skip "building the source release without network (unshare -n) needs root"
-    why=$(unshare -mn true 2>&1) || skip "unshare -mn fails here: $why"
     mkdir "$work/empty"
     tar -xzf "$tarball" -C "$work/empty"
     # git, where installed, cannot run in there: an empty file without exec bits over it.
@@ -68,7 +62,6 @@ source)
     echo "source: $(basename "$tarball"), $(stat -c %s "$tarball") bytes, $(wc -l <<<"$listing") files"
     ;;
 hardened)
-    command -v dpkg-buildflags >/dev/null || skip "dpkg-buildflags is missing (apt-get install --no-install-recommends dpkg-dev)"
     tar -xzf "$tarball" -C "$work"
     # Debian's flags, every hardening feature on, as debhelper hands them to CMake: in the
     # environment, CPPFLAGS (which CMake does not read) joined to CXXFLAGS, with the build type
@@ -98,15 +91,11 @@ hardened)
         fail "installed $(files_below "$work/root")"
     ;;
 rpm)
-    command -v rpmbuild >/dev/null || skip "rpmbuild is missing (apt-get install --no-install-recommends rpm)"
+    # As the README gives it for Debian: rpm has no database of the build dependencies here
+    # (--nodeps), nor Fedora's tools for debuginfo packages.
     top=$work/rpmbuild
-    mkdir -p "$top/SOURCES" "$top/SPECS"
-    cp "$tarball" "$top/SOURCES/"
-    fill zorvan-rpm.in "$top/SPECS/zorvan-rpm"
-    # Debian's rpm has no database of the build dependencies (--nodeps), nor Fedora's tools for
-    # debuginfo packages.
-    rpmbuild -ba --nodeps --define "_topdir $top" --define "debug_package %{nil}" \
-        "$top/SPECS/zorvan-rpm" >"$work/rpmbuild.log" 2>&1 ||
+    (cd "$work" && rpmbuild -ba --nodeps --define "_topdir $top" --define "_sourcedir $PWD" \
+        --define "debug_package %{nil}" zorvan-rpm) >"$work/rpmbuild.log" 2>&1 ||
         { tail -n 60 "$work/rpmbuild.log"; fail "rpmbuild -ba failed"; finish; }
     grep -q '^+ ctest' "$work/rpmbuild.log" || fail "%check ran no tests"
     grep -E 'tests passed' "$work/rpmbuild.log"
@@ -121,13 +110,9 @@ rpm)
     echo "rpm: $(basename "$rpm") and its source RPM"
     ;;
 makepkg)
-    for tool in makepkg bsdtar; do
-        command -v $tool >/dev/null || skip "$tool is missing (apt-get install --no-install-recommends makepkg libarchive-tools)"
-    done
     dir=$work/arch
     mkdir "$dir"
-    cp "$tarball" "$dir/"
-    fill PKGBUILD.in "$dir/PKGBUILD"
+    cp "$tarball" "$work/PKGBUILD" "$dir/"
     # makepkg refuses root: root runs it as nobody.
     as_user=()
     if ((EUID == 0)); then

@@ -69,8 +69,6 @@ err=$(zorvan /m 2>&1 >/dev/null); status=$?
 # program's own calls only when it runs natively.
 if [[ -n ${ZORVAN_EMULATOR:-} ]]; then
     echo "NOTE: the write() checks run where zorvan runs natively, not under $ZORVAN_EMULATOR"
-elif ! command -v strace >/dev/null; then
-    skip_check "the write() checks need strace (apt-get install --no-install-recommends strace)"
 else
     # LeakSanitizer cannot run under ptrace: a sanitizer build leaves leak checking out here.
     export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0

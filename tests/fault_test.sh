@@ -7,8 +7,6 @@ set -u
 source "$(dirname "$0")/lib.sh"
 zorvan=$1
 emulator=${ZORVAN_EMULATOR:-}
-((EUID == 0)) || skip "replacing /proc/meminfo needs root (unshare -m, mount --bind)"
-why=$(unshare -m true 2>&1) || skip "unshare -m fails here: $why"
 chmod 755 "$work"
 
 real_total=$(mem_total_bytes)
@@ -108,7 +106,7 @@ read -r total available status errors < <(counts_with "$old_kernel")
 
 # No source at all: an empty /proc/meminfo, and sysinfo(2) failing under a seccomp filter. The
 # count screens fail with one line and print nothing; the usage screen needs no count.
-if command -v cc >/dev/null && cc -O2 -o "$work/no_sysinfo" "$(dirname "$0")/no_sysinfo.c"; then
+if cc -O2 -o "$work/no_sysinfo" "$(dirname "$0")/no_sysinfo.c"; then
     read -r total available status errors < <(with_meminfo "" "$work/no_sysinfo")
     err=$(<"$work/err")
     ((status == 1)) || fail "no source: status $status"
@@ -121,7 +119,7 @@ if command -v cc >/dev/null && cc -O2 -o "$work/no_sysinfo" "$(dirname "$0")/no_
     status=$?
     ((status == 0)) && [[ $out == *'   ZORVAN [/m]'* ]] || fail "no source, usage: status $status: $out"
 else
-    skip_check "no C compiler (cc) to build the seccomp wrapper that fails sysinfo(2)"
+    fail "cc cannot build the seccomp wrapper that fails sysinfo(2)"
 fi
 
 echo "${#untrusted[@]} untrusted texts, a FIFO, a failing read and an unreadable file fell back to sysinfo; the old kernel's estimate held; no source failed cleanly"

@@ -4,18 +4,15 @@
 failures=0
 skipped=""
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# A check that cannot run here. Where CI is set everything is installed: a skip is a failure.
-skip_check() {
+# The test cannot run here: status 77 tells CTest, which shows it as skipped. Where CI is set
+# everything is installed: a skip is a failure.
+skip() {
     if [[ -n ${CI:-} ]]; then
         fail "skipped where CI is set: $*"
     else
         echo "SKIPPED: $*"
         skipped+="$*; "
     fi
-}
-# The whole test cannot run here: status 77 tells CTest, which shows it as skipped.
-skip() {
-    skip_check "$@"
     finish
 }
 # The status of the test: 1 when a check failed, else 77 when one was skipped, else 0.
@@ -38,13 +35,11 @@ trap 'rm -rf "$work"' EXIT
 # A cross-built program runs through the emulator in ZORVAN_EMULATOR, when one is set.
 run() { ${ZORVAN_EMULATOR:+"$ZORVAN_EMULATOR"} "$@"; }
 
-# The source release of this tree as the release makes it, into output (its name,
-# zorvan-VERSION.tar.gz, names its top directory too).
-make_source_tarball() { # output epoch
-    local top
-    top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-    cmake -D "SOURCE_DIR=$top" -D "VERSION=$ZORVAN_VERSION" -D "EPOCH=$2" -D "OUTPUT=$1" \
-        -P "$top/cmake/source-tarball.cmake" >/dev/null
+# The source release of this tree, as a packager makes it: `package_source` of the build, which
+# leaves zorvan-VERSION.tar.gz, zorvan-rpm and PKGBUILD in the build directory.
+package_source() {
+    cmake --build "$ZORVAN_BUILD_DIR" --target package_source >"$work/package_source.log" 2>&1 ||
+        { cat "$work/package_source.log"; fail "package_source failed"; finish; }
 }
 # What a tree holds below its root, files only, sorted, on one line.
 files_below() { (cd "$1" && find . -type f | sort | tr '\n' ' '); }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Packages and the release: cmake --install into a temporary prefix; the manual page; the .deb,
 # the RPM and the tar.gz or zip that cpack makes (lintian, rpmlint, installed into and removed
-# from a private root); dist/, exactly the release's artifacts.
-# Usage: package_test.sh install|deb|rpm BUILD_DIR | archive BUILD_DIR PLATFORM | manual MAN_PAGE
-#        | dist DIST_DIR ARTIFACT,... BUILD_DIR...
+# from a private root); release notes of any text in both package changelogs.
+# Usage: package_test.sh install|deb|rpm|notes BUILD_DIR | archive BUILD_DIR ARCHIVE_NAME
+#        | manual MAN_PAGE
 # The environment holds what the platform's row says of it (ZORVAN_DEB_ARCH, ZORVAN_RPM_ARCH,
 # ZORVAN_FILE, ZORVAN_TRIPLET), ZORVAN_VERSION, ZORVAN_SOURCE_DATE_EPOCH, ZORVAN_EMULATOR and
 # ZORVAN_STRIP (the platform's strip).
@@ -51,7 +51,6 @@ install)
     runs_plain "$work/prefix/bin/zorvan" "installed"
     ;;
 manual)
-    command -v man >/dev/null || skip "man is missing (apt-get install --no-install-recommends man-db)"
     # From a narrow terminal to a wide one: no warning, and no word broken by a hyphen.
     for width in 30 40 60 80 120 200; do
         warnings=$(MANWIDTH=$width man --warnings -E UTF-8 -l "$2" 2>&1 >"$work/page")
@@ -72,7 +71,6 @@ manual)
         fail "footer '$(tail -n 1 "$work/page")' is not 'zorvan $version ... $date'"
     ;;
 deb)
-    command -v dpkg-deb >/dev/null || skip "dpkg-deb is missing"
     pack DEB "$2"
     deb=$work/zorvan_${version}_$ZORVAN_DEB_ARCH.deb
     [[ -f $deb ]] || { fail "no $(basename "$deb") made: $(ls "$work")"; finish; }
@@ -111,40 +109,28 @@ deb)
     # The changelog's newest entry is this version's.
     head -n 1 < <(zcat "$work/unpacked/usr/share/doc/zorvan/changelog.gz") | grep -q "^zorvan ($version) " ||
         fail "changelog.gz does not begin with $version"
-    if /usr/bin/python3 -c 'import debian.copyright' 2>/dev/null; then
-        /usr/bin/python3 -c 'import sys, debian.copyright
+    /usr/bin/python3 -c 'import sys, debian.copyright
 debian.copyright.Copyright(open(sys.argv[1]), strict=True)' "$work/unpacked/usr/share/doc/zorvan/copyright" \
-            2>"$work/dep5.err" || fail "copyright is not DEP-5: $(cat "$work/dep5.err")"
-    else
-        skip_check "the DEP-5 check of copyright needs python3-debian (apt-get install --no-install-recommends python3-debian)"
-    fi
-    if command -v lintian >/dev/null; then
-        # Clean means no error and no warning; informational tags are shown but do not fail.
-        lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
-            fail "lintian: $(grep -v 'running with root' "$work/lintian.log")"
-        grep '^[EWI]:' "$work/lintian.log"
-    else
-        skip_check "lintian is missing (apt-get install --no-install-recommends lintian)"
-    fi
-    # dpkg -i and -r into a root of its own: the machine's own package database stays untouched.
-    if ((EUID == 0)); then
-        root=$work/root
-        mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
-        touch "$root/var/lib/dpkg/status"
-        # A package of another architecture goes into the private root all the same.
-        dpkg_root=(dpkg --root="$root" --log=/dev/null --force-script-chrootless --force-depends
-            --force-architecture)
-        "${dpkg_root[@]}" -i "$deb" >/dev/null || fail "dpkg -i failed"
-        runs_plain "$root/usr/bin/zorvan" "the .deb's zorvan"
-        "${dpkg_root[@]}" -r zorvan >/dev/null || fail "dpkg -r failed"
-        left=$(find "$root" -path "$root/var" -prune -o -type f -print)
-        [[ -z $left ]] || fail "dpkg -r left $left"
-    else
-        skip_check "dpkg -i and -r need root"
-    fi
+        2>"$work/dep5.err" || fail "copyright is not DEP-5: $(cat "$work/dep5.err")"
+    # Clean means no error and no warning; informational tags are shown but do not fail.
+    lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+        fail "lintian: $(grep -v 'running with root' "$work/lintian.log")"
+    grep '^[EWI]:' "$work/lintian.log"
+    # dpkg -i and -r into a root of its own (root's alone): the machine's own package database
+    # stays untouched.
+    root=$work/root
+    mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
+    touch "$root/var/lib/dpkg/status"
+    # A package of another architecture goes into the private root all the same.
+    dpkg_root=(dpkg --root="$root" --log=/dev/null --force-script-chrootless --force-depends
+        --force-architecture)
+    "${dpkg_root[@]}" -i "$deb" >/dev/null || fail "dpkg -i failed"
+    runs_plain "$root/usr/bin/zorvan" "the .deb's zorvan"
+    "${dpkg_root[@]}" -r zorvan >/dev/null || fail "dpkg -r failed"
+    left=$(find "$root" -path "$root/var" -prune -o -type f -print)
+    [[ -z $left ]] || fail "dpkg -r left $left"
     ;;
 rpm)
-    command -v rpmbuild >/dev/null || skip "rpmbuild is missing (apt-get install --no-install-recommends rpm)"
     # A binary built before the last commit, older than the source date: rpmbuild alone would
     # keep its time (it only clamps later ones).
     touch -d "@$((ZORVAN_SOURCE_DATE_EPOCH - 86400))" "$2/zorvan"
@@ -167,22 +153,18 @@ rpm)
     files=$(rpm -qlp "$rpm" 2>/dev/null | grep -v '^/usr/lib/.build-id' | tr '\n' ' ')
     [[ $files == "/usr/bin/zorvan /usr/share/licenses/zorvan /usr/share/licenses/zorvan/LICENSE /usr/share/man/man1/zorvan.1.gz " ]] ||
         fail "files: $files"
-    if command -v rpmlint >/dev/null; then
-        # The project's filters for its deliberate choices; errors fail, warnings are shown. A
-        # dynamic zorvan (a sanitizer build) needs no filter for a static one: rpmlint would
-        # report it unused.
-        filters=$source_dir/packaging/zorvan.rpmlintrc
-        if ! file -L "$2/zorvan" | grep -q 'statically linked'; then
-            grep -v statically-linked-binary "$filters" >"$work/dynamic.rpmlintrc"
-            filters=$work/dynamic.rpmlintrc
-        fi
-        rpmlint -r "$filters" "$rpm" >"$work/rpmlint.log" 2>&1
-        grep -E '^zorvan|packages and' "$work/rpmlint.log"
-        grep -q ' 0 errors' "$work/rpmlint.log" || fail "rpmlint found errors"
-    else
-        skip_check "rpmlint is missing (apt-get install --no-install-recommends rpmlint)"
+    # The project's settings and its filters for its deliberate choices: no error and no warning.
+    # A dynamic zorvan (a sanitizer build) needs no filter for a static one: rpmlint would
+    # report it unused.
+    filters=$source_dir/packaging/zorvan.rpmlintrc
+    if ! file -L "$2/zorvan" | grep -q 'statically linked'; then
+        grep -v -e statically-linked-binary -e position-independent "$filters" >"$work/dynamic.rpmlintrc"
+        filters=$work/dynamic.rpmlintrc
     fi
-    # Into a scratch root and out again (a package of another architecture too); zorvan runs from
+    rpmlint -c "$source_dir/packaging/rpmlint.toml" -r "$filters" "$rpm" >"$work/rpmlint.log" 2>&1
+    grep -E '^zorvan|packages and' "$work/rpmlint.log"
+    grep -q ' 0 errors, 0 warnings' "$work/rpmlint.log" || fail "rpmlint found errors or warnings"
+    # Into a scratch root and out again (rpm chroots there: root's alone) (a package of another architecture too); zorvan runs from
     # there, the same bytes as the build's. Debian's rpm warns that alien is the way onto Debian
     # itself: not what this is.
     root=$work/rpmroot
@@ -193,18 +175,13 @@ rpm)
     runs_plain "$root/usr/bin/zorvan" "the RPM's zorvan"
     "${rpm_root[@]}" -e zorvan 2>"$work/rpm.err" || fail "rpm -e failed: $(cat "$work/rpm.err")"
     # What is left beside the package database (Debian's rpm keeps it in ~/.rpmdb).
-    left=$(find "$root" \( -path "$root/var" -o -path "$root/root/.rpmdb" \) -prune -o -type f -print)
+    left=$(find "$root" \( -path "$root/var" -o -path "$root$HOME/.rpmdb" \) -prune -o -type f -print)
     [[ -z $left ]] || fail "rpm -e left $left"
     ;;
 archive)
     # Packed as a stranger would: another time zone and a umask that keeps everything private;
     # the members' modes and times are the release's all the same.
-    if [[ -f $2/zorvan.exe ]]; then
-        command -v unzip >/dev/null || skip "unzip is missing (apt-get install --no-install-recommends unzip)"
-        name=zorvan-$version-$3.zip
-    else
-        name=zorvan-$version-$3.tar.gz
-    fi
+    name=$3
     TZ=Pacific/Kiritimati pack External "$2" 077
     archive=$work/$name
     [[ -f $archive ]] || { fail "no $name made: $(ls "$work")"; finish; }
@@ -240,36 +217,39 @@ archive)
     esac
     echo "$name: $contents"
     ;;
-dist)
-    dist=$2 artifacts=${3//,/;}
-    shift 3
-    command -v rpmbuild >/dev/null || skip "rpmbuild is missing (apt-get install --no-install-recommends rpm)"
-    dirs=$(IFS=';'; echo "$*")
-    pack_release() { # dist-dir artifacts
-        cmake -D "DIST_DIR=$1" -D "SOURCE_DIR=$source_dir" -D "VERSION=$version" \
-            -D "EPOCH=$ZORVAN_SOURCE_DATE_EPOCH" -D "BUILD_DIRS=$dirs" -D "ARTIFACTS=$2" \
-            -P "$source_dir/cmake/dist.cmake"
-    }
-    # A file of an earlier release must not stay beside this one's artifacts.
-    mkdir -p "$dist"
-    touch "$dist/zorvan-0.01-linux-x86_64.tar.gz"
-    pack_release "$dist" "$artifacts" >"$work/dist.log" 2>&1 ||
-        { cat "$work/dist.log"; fail "dist.cmake failed"; finish; }
-    # The platforms' artifacts, the source tarball and the sums: nothing else.
-    expected=$(tr ';' '\n' <<<"$artifacts;zorvan-$version.tar.gz;SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')
-    contents=$(cd "$dist" && LC_ALL=C ls | tr '\n' ' ')
-    [[ $contents == "$expected" ]] || fail "dist holds $contents, not $expected"
-    (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold"
-    # Every artifact has its line: sha256sum -c checks only the files that are listed.
-    summed=$(awk '{ print $2 }' "$dist/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')
-    [[ "$summed" == "${expected/SHA256SUMS /}" ]] || fail "SHA256SUMS covers $summed"
-    # An artifact that the release does not expect stops it with one line, and no SHA256SUMS.
-    pack_release "$work/short" "${artifacts#*;}" >"$work/short.log" 2>&1 &&
-        fail "dist.cmake accepted an artifact it was not told of"
-    tr -s ' \n' ' ' <"$work/short.log" | grep -q "is not an artifact of this release" ||
-        fail "an unexpected artifact: $(cat "$work/short.log")"
-    [[ -f $work/short/SHA256SUMS ]] && fail "an unexpected artifact still gave SHA256SUMS"
-    echo "dist: $contents"
+notes)
+    # Release notes of any text, released as Keep a Changelog has it: the Unreleased heading
+    # becomes the next version's, bumped in project(). Both package changelogs carry each line
+    # of each note byte for byte, as Debian's and rpm's own tools read them back.
+    package_source
+    tar -xzf "$2/zorvan-$version.tar.gz" -C "$work"
+    tree=$work/zorvan-$version
+    next=$version.1
+    # shellcheck disable=SC2016
+    notes=('- Semicolons; [brackets] and \backslashes\; "quotes", '"'single'"', ${CMAKE_COMMAND} and @VERSION@,'
+        '  $(id) `id`, 100% %{name} %%, a trailing backslash \'
+        '- # not a heading, <tags> & *stars*')
+    NOTES=$(printf '%s\n' "${notes[@]}") HEADING="## [$next] - $(date -u +%F)" awk '
+        !done && /^## \[/ { print ENVIRON["HEADING"]; print ""; print ENVIRON["NOTES"]; done = 1
+                            if ($0 == "## [Unreleased]") next; print "" }
+        { print }' "$source_dir/CHANGELOG.md" >"$tree/CHANGELOG.md"
+    sed -i "s/^project(zorvan VERSION $version /project(zorvan VERSION $next /" "$tree/CMakeLists.txt"
+    { cmake -S "$tree" -B "$tree/build" -DBUILD_TESTING=OFF && cmake --build "$tree/build" &&
+        (cd "$tree/build" && cpack -G DEB && cpack -G RPM); } >"$work/notes.log" 2>&1 ||
+        { tail -n 40 "$work/notes.log"; fail "the release of such notes did not build and pack"; finish; }
+    # The new release's note lines, read from CHANGELOG.md here, and as each format indents them.
+    awk '/^## \[/ { n++ } n == 1 && /^(- |  )/' "$tree/CHANGELOG.md" >"$work/rpm.expected"
+    sed 's/^  /    /; s/^- /  * /' "$work/rpm.expected" >"$work/debian.expected"
+    dpkg-deb --fsys-tarfile "$tree/build/zorvan_${next}_$ZORVAN_DEB_ARCH.deb" |
+        tar -xO ./usr/share/doc/zorvan/changelog.gz | gzip -d >"$work/changelog"
+    dpkg-parsechangelog -l "$work/changelog" -S Changes | sed '1,/^\.$/d' >"$work/debian.got"
+    cmp -s "$work/debian.expected" "$work/debian.got" ||
+        fail "the Debian changelog's notes: $(diff "$work/debian.expected" "$work/debian.got")"
+    rpm -qp --changelog "$tree/build/zorvan-$next-1.$ZORVAN_RPM_ARCH.rpm" 2>/dev/null |
+        sed -n '2,/^$/p' | sed '/^$/d' >"$work/rpm.got"
+    cmp -s "$work/rpm.expected" "$work/rpm.got" ||
+        fail "the RPM %changelog's notes: $(diff "$work/rpm.expected" "$work/rpm.got")"
+    echo "notes: $(wc -l <"$work/rpm.expected") lines whole in both changelogs of $next"
     ;;
 esac
 finish

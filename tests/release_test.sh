@@ -1,38 +1,53 @@
 #!/usr/bin/env bash
-# The release as a release: `cmake --workflow --preset release` in a fresh tree unpacked from the
-# source release, with SOURCE_DATE_EPOCH set as rebuilders set it; then again in the same, used
-# tree, binaries relinked later and a stray file planted in dist/; then one platform's presets.
-# What it holds: dist/ holds this release alone; the two releases are identical (RPMs, exes and
-# all); every artifact carries the epoch given; shipped Linux binaries have no symbol table and
-# no .comment, x86_64's is musl's and small; both package changelogs carry every line of every
-# note of CHANGELOG.md, read here on its own; the manual page's example, run as printed, gives
-# the count; a preset build gives the release's bytes; the zip's exe passes windows_test.sh.
-# Usage: release_test.sh
+# The release as a release is made, then made again to compare: `cmake --workflow --preset
+# release` in a fresh tree unpacked from this build's `package_source` (with this tree's git
+# history, where it has one), with SOURCE_DATE_EPOCH set
+# as rebuilders set it; then in the same, used tree with a stray file planted in dist/; one
+# platform's presets there; then once more from the first release's own source tarball under
+# other conditions. Each platform is linked once a release: the used tree and the presets relink
+# nothing.
+# What it holds: dist/ holds this release alone, summed; every artifact carries the epoch given;
+# shipped Linux binaries have no symbol table and no .comment, x86_64's is musl's and small; both
+# package changelogs carry every line of every note of CHANGELOG.md, read here on its own; the
+# manual page's example, run as printed, gives the count; the zip's exe passes windows_test.sh;
+# the used tree gives the same release; an artifact it was not told of stops the packing; the
+# presets give the release's bytes and `package_source` its source tarball; and the second
+# release, made at another path, later, by nobody on another host name, in another time zone and
+# locale (German, compiled with localedef: a fresh machine has none), umask 077, one build job,
+# with git out of reach, is byte for byte the first. On a difference diffoscope (where
+# installed) shows the first artifact that differs.
+# Both releases stay in OUT_DIR (first/build-release/dist is the first's), for the cost check.
+# Usage: release_test.sh OUT_DIR
 set -u
 source "$(dirname "$0")/lib.sh"
-source_dir=$(cd "$(dirname "$0")/.." && pwd)
 version=$ZORVAN_VERSION
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 # Not the day of any release in CHANGELOG.md, nor any commit's time: 2023-11-14 22:13:20 UTC.
 epoch=1700000000
 x86_64_budget=65536 # bytes: musl's zorvan is about 34 KB, glibc's 690 KB
-chmod 755 "$work"
+out=$1
+rm -rf "$out"
+mkdir -p "$out/first" "$out/locale"
+chmod 755 "$out"
 
-tree=$work/zorvan-$version
-make_source_tarball "$work/zorvan-$version.tar.gz" "$epoch" &&
-    tar -xzf "$work/zorvan-$version.tar.gz" -C "$work" || { fail "no source tree to release"; finish; }
+package_source
+tar -xzf "$ZORVAN_BUILD_DIR/zorvan-$version.tar.gz" -C "$out/first" --strip-components=1
+tree=$out/first
+# With the git history of this tree, where it has one: the first release is made from a git
+# checkout, the second from a tarball without git.
+[[ -d $source_dir/.git ]] && cp -a "$source_dir/.git" "$tree/.git"
 
-release() { # log: the release workflow in the tree, with the epoch in the environment
-    (cd "$tree" && umask 022 && SOURCE_DATE_EPOCH=$epoch cmake --workflow --preset release) >"$work/$1" 2>&1
+release() { # log: the release workflow in the first tree, by root in UTC, the C locale, two jobs
+    (cd "$tree" && umask 022 && SOURCE_DATE_EPOCH=$epoch TZ=UTC LANG=C LC_ALL=C \
+        CMAKE_BUILD_PARALLEL_LEVEL=2 cmake --workflow --preset release) >"$work/$1" 2>&1 ||
+        { tail -n 40 "$work/$1"; fail "the release failed ($1)"; finish; }
 }
-if ! release first.log; then
-    reason=$(grep -Eo 'The release (cannot build|needs) .*' "$work/first.log" | head -n 1)
-    [[ -n $reason ]] && skip "$reason"
-    tail -n 40 "$work/first.log"
-    fail "the release failed in a fresh tree"
-    finish
-fi
+SECONDS=0
+release first.log
+echo "first release: $SECONDS s"
 dist=$tree/build-release/dist
 cp "$dist/SHA256SUMS" "$work/first.sums"
+(cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold"
 
 # Every member of every artifact dated by the epoch: tar listings, the .deb's, the zip's (local
 # time, in UTC, to two seconds) and the RPM's files and build time.
@@ -79,17 +94,13 @@ while read -r note; do
 done <"$work/notes"
 
 # The manual page's example, as the page prints it, with the released zorvan on PATH: a count.
-if command -v man >/dev/null; then
-    dpkg-deb --fsys-tarfile "$dist/zorvan_${version}_amd64.deb" | tar -xO ./usr/share/man/man1/zorvan.1.gz >"$work/zorvan.1.gz"
-    MANWIDTH=80 man -E UTF-8 -l "$work/zorvan.1.gz" 2>/dev/null |
-        sed -n '/^EXAMPLES$/,/^[A-Z]/p' | sed -n '/^ \{14\}/p' | sed 's/^ \{14\}//' >"$work/example.sh"
-    count=$(PATH=$(dirname "$binary"):$PATH sh "$work/example.sh")
-    total=$(mem_total_bytes)
-    [[ $count =~ ^[0-9]+$ ]] && ((count > 0 && count <= total)) ||
-        fail "the manual page's example gives '$count', not an available count: $(cat "$work/example.sh")"
-else
-    skip_check "the manual page's example needs man (apt-get install --no-install-recommends man-db)"
-fi
+dpkg-deb --fsys-tarfile "$dist/zorvan_${version}_amd64.deb" | tar -xO ./usr/share/man/man1/zorvan.1.gz >"$work/zorvan.1.gz"
+MANWIDTH=80 man -E UTF-8 -l "$work/zorvan.1.gz" 2>/dev/null |
+    sed -n '/^EXAMPLES$/,/^[A-Z]/p' | sed -n '/^ \{14\}/p' | sed 's/^ \{14\}//' >"$work/example.sh"
+count=$(PATH=$(dirname "$binary"):$PATH sh "$work/example.sh")
+total=$(mem_total_bytes)
+[[ $count =~ ^[0-9]+$ ]] && ((count > 0 && count <= total)) ||
+    fail "the manual page's example gives '$count', not an available count: $(cat "$work/example.sh")"
 
 # The zip's exe, as a user gets it: its headers and version resource.
 unzip -q -o "$dist/zorvan-$version-windows-x64.zip" zorvan.exe -d "$work/windows"
@@ -97,23 +108,69 @@ ZORVAN_SOURCE_DATE_EPOCH=$epoch bash "$(dirname "$0")/windows_test.sh" inspect "
     >"$work/windows.log" 2>&1 ||
     fail "the zip's zorvan.exe: $(grep FAIL "$work/windows.log")"
 
-# Again in the used tree, a stray file of an earlier release in dist/ and every binary linked
-# anew, a moment later: the same release, and the stray file gone.
+# Again in the used tree, a stray file of an earlier release in dist/: the same release, the
+# stray file gone, nothing relinked.
 touch "$dist/zorvan-0.01-linux-x86_64.tar.gz"
-rm -f "$tree"/build-release/*/zorvan "$tree"/build-release/*/zorvan.exe
-sleep 1
-release second.log || { tail -n 40 "$work/second.log"; fail "the release failed in a used tree"; finish; }
+linked=$tree/build-release/linux-aarch64/zorvan
+touch "$work/before-used"
+release second.log
 [[ -e $dist/zorvan-0.01-linux-x86_64.tar.gz ]] && fail "a stray file stayed in dist/ beside the release"
 cmp -s "$work/first.sums" "$dist/SHA256SUMS" ||
-    fail "a second release differs: $(diff "$work/first.sums" "$dist/SHA256SUMS" | grep '^>' | tr '\n' ' ')"
+    fail "a release in the used tree differs: $(diff "$work/first.sums" "$dist/SHA256SUMS" | grep '^>' | tr '\n' ' ')"
 [[ $(ls "$dist" | wc -l) == $(($(wc -l <"$dist/SHA256SUMS") + 1)) ]] || fail "dist/ holds what SHA256SUMS does not name"
 
-# One platform's presets, as the README gives them, give the release's bytes.
+# An artifact that the packing was not told of stops it with one line, and no SHA256SUMS.
+cmake -D "DIST_DIR=$work/short" -D "SOURCE_DIR=$tree" -D "VERSION=$version" -D "EPOCH=$epoch" \
+    -D "BUILD_DIRS=$tree/build-release/linux-x86_64" -D "ARTIFACTS=zorvan_${version}_amd64.deb" \
+    -P "$source_dir/cmake/dist.cmake" >"$work/short.log" 2>&1 && fail "dist.cmake packed an artifact it was not told of"
+tr -s ' \n' ' ' <"$work/short.log" | grep -q "is not an artifact of this release" ||
+    fail "an unexpected artifact: $(cat "$work/short.log")"
+[[ -f $work/short/SHA256SUMS ]] && fail "an unexpected artifact still gave SHA256SUMS"
+
+# One platform's presets, as the README gives them, in the tree the release built: they are the
+# release's configuration (nothing is relinked) and give its bytes; so does package_source.
 (cd "$tree" && umask 022 && export SOURCE_DATE_EPOCH=$epoch && cmake --preset linux-aarch64 &&
-    cmake --build --preset linux-aarch64 && cpack --preset linux-aarch64) >"$work/preset.log" 2>&1 ||
+    cmake --build --preset linux-aarch64 && cpack --preset linux-aarch64 &&
+    cmake --build build-release --target package_source) >"$work/preset.log" 2>&1 ||
     { tail -n 30 "$work/preset.log"; fail "the linux-aarch64 presets failed"; }
+[[ $linked -nt $work/before-used ]] &&
+    fail "the linux-aarch64 presets relinked the release's zorvan: they configure it otherwise"
 for name in "zorvan_${version}_arm64.deb" "zorvan-$version-1.aarch64.rpm" "zorvan-$version-linux-aarch64.tar.gz"; do
-    cmp -s "$tree/build-linux-aarch64/$name" "$dist/$name" || fail "the preset's $name is not the release's"
+    cmp -s "$tree/build-release/linux-aarch64/$name" "$dist/$name" || fail "the preset's $name is not the release's"
 done
-echo "release: $(wc -l <"$dist/SHA256SUMS") artifacts, twice the same, dated $stamp"
+cmp -s "$tree/build-release/zorvan-$version.tar.gz" "$dist/zorvan-$version.tar.gz" ||
+    fail "package_source's zorvan-$version.tar.gz is not the release's"
+
+# The second release: the first's source tarball, at another path, later, by nobody on another
+# host name with git out of reach (an empty file without exec bits over it), on the other side
+# of the date line, in German, umask 077, one job.
+localedef -i de_DE -f UTF-8 "$out/locale/de_DE.UTF-8" 2>"$work/localedef.err" ||
+    [[ -f $out/locale/de_DE.UTF-8/LC_CTYPE ]] || fail "localedef: $(cat "$work/localedef.err")"
+german=$(LOCPATH=$out/locale LC_ALL=de_DE.UTF-8 date -d @0 +%A 2>&1)
+[[ $german == Donnerstag ]] || fail "the German locale does not hold: '$german'"
+parent=$out/second/a/longer/path
+mkdir -p "$parent"
+tar -xzf "$dist/zorvan-$version.tar.gz" -C "$parent"
+second=$parent/zorvan-$version
+: >"$work/no-git"
+chown -R nobody: "$out/second"
+SECONDS=0
+# shellcheck disable=SC2016
+unshare -mu sh -c 'hostname zorvan-rebuild && cd "$1" && umask 077 &&
+    if git=$(command -v git); then mount --bind "$3" "$git"; fi &&
+    exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent \
+        SOURCE_DATE_EPOCH="$4" TZ=Pacific/Kiritimati LOCPATH="$2" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 \
+        CMAKE_BUILD_PARALLEL_LEVEL=1 cmake --workflow --preset release' \
+    sh "$second" "$out/locale" "$work/no-git" "$epoch" >"$work/third.log" 2>&1 ||
+    { tail -n 40 "$work/third.log"; fail "the second release failed"; finish; }
+echo "second release: $SECONDS s"
+sums_second=$second/build-release/dist/SHA256SUMS
+if ! cmp -s "$work/first.sums" "$sums_second"; then
+    artifact=$(diff "$work/first.sums" "$sums_second" | sed -n 's/^< [0-9a-f]*  //p' | head -n 1)
+    fail "the second release differs, first in $artifact"
+    if command -v diffoscope >/dev/null; then
+        timeout 600 diffoscope --text - "$dist/$artifact" "$second/build-release/dist/$artifact" | head -n 80
+    fi
+fi
+echo "release: $(wc -l <"$dist/SHA256SUMS") artifacts, dated $stamp, the same from the used tree, the presets and a second build"
 finish

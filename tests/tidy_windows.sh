@@ -5,9 +5,6 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 cxx=x86_64-w64-mingw32-g++
-for tool in clang-tidy $cxx; do
-    command -v $tool >/dev/null || skip "$tool is missing"
-done
 # The C++ library's directories and the Windows headers; not gcc's own intrinsics, which clang has.
 mapfile -t dirs < <(echo | $cxx -xc++ -E -v - 2>&1 |
     sed -n '/search starts here:/,/End of search list/p' | grep -E '^ /.*(/include/c\+\+|mingw32/include$)')

@@ -15,7 +15,6 @@ inspect() {
     else
         objdump=i686-w64-mingw32-objdump format=pei-i386 subsystem="5 0"
     fi
-    command -v $objdump >/dev/null || { skip_check "$objdump is missing (binutils-mingw-w64)"; return; }
     $objdump -f "$exe" | grep -q "file format $format" || fail "not $format: $($objdump -f "$exe")"
     headers=$($objdump -p "$exe")
     grep -q $'Subsystem\t\t00000003\t(Windows CUI)' <<<"$headers" || fail "not a console program"
@@ -35,10 +34,6 @@ inspect() {
         fail "the PE header's time is not the source date $stamp: $(TZ=UTC $objdump -p "$exe" | grep Time/Date)"
     echo "$format, console, Windows $major.$minor, imports from $dlls"
 
-    if ! /usr/bin/python3 -c 'import pefile' 2>/dev/null; then
-        skip_check "the version resource needs python3-pefile (apt-get install --no-install-recommends python3-pefile)"
-        return
-    fi
     fields=$(/usr/bin/python3 - "$exe" <<'PYTHON'
 import sys, pefile
 pe = pefile.PE(sys.argv[1])
@@ -88,13 +83,8 @@ fi
 export WINEPREFIX=$3 WINEDEBUG=-all
 # Debian's wine wrapper takes the 32-bit loader whenever wine32 is installed, which this kernel
 # cannot start: the 64-bit exe goes to the 64-bit loader itself.
-if [[ -x /usr/lib/wine/wine64 ]]; then
-    wine=/usr/lib/wine/wine64
-elif command -v wine64 >/dev/null; then
-    wine=wine64
-else
-    skip "wine64 is missing (apt-get install --no-install-recommends wine64 wine)"
-fi
+wine=/usr/lib/wine/wine64
+[[ -x $wine ]] || wine=wine64
 # Standard error goes to a file: wine's own complaints are shown when a run fails.
 wine_run() { "$wine" "$exe" "$@" 2>"$WINEPREFIX.err"; }
 wine_failed() { fail "$*"; echo "wine's standard error:"; cat "$WINEPREFIX.err"; }
@@ -133,24 +123,20 @@ cmp -s "$work/out" "$work/expected" || fail "colour screen into a pipe: $(od -c 
 # On a console, which wine gives a program whose standard output is a pseudo-terminal: the
 # colour screen turns on virtual terminal processing (0x4) and gives the earlier mode back at
 # exit; /m makes no console call at all.
-if command -v script >/dev/null; then
-    WINEDEBUG=trace+console script -qec "'$wine' '$exe'" /dev/null >"$work/console" 2>&1
-    mapfile -t modes < <(grep -ao 'SetConsoleMode ([0-9a-fA-F]*,[0-9a-fA-F]*)' "$work/console" |
-        sed 's/.*,\(.*\))/\1/')
-    if ((${#modes[@]} != 2)); then
-        fail "on a console, ${#modes[@]} SetConsoleMode calls: $(grep -a ConsoleMode "$work/console")"
-    else
-        ((0x${modes[0]} == (0x${modes[1]} | 4) && (0x${modes[1]} & 4) == 0)) ||
-            fail "on a console, SetConsoleMode ${modes[0]} and then ${modes[1]}: not VT on, then the earlier mode"
-        echo "console: SetConsoleMode ${modes[0]}, then back to ${modes[1]}"
-    fi
-    grep -aq $'\e\[36m' "$work/console" || fail "on a console, no colour screen"
-    WINEDEBUG=+relay script -qec "'$wine' '$exe' /m" /dev/null >"$work/console" 2>&1
-    calls=$(console_calls "$work/console")
-    [[ -z $calls ]] || fail "zorvan.exe /m on a console made console calls: $calls"
+WINEDEBUG=trace+console script -qec "'$wine' '$exe'" /dev/null >"$work/console" 2>&1
+mapfile -t modes < <(grep -ao 'SetConsoleMode ([0-9a-fA-F]*,[0-9a-fA-F]*)' "$work/console" |
+    sed 's/.*,\(.*\))/\1/')
+if ((${#modes[@]} != 2)); then
+    fail "on a console, ${#modes[@]} SetConsoleMode calls: $(grep -a ConsoleMode "$work/console")"
 else
-    skip_check "the console run needs script (bsdutils)"
+    ((0x${modes[0]} == (0x${modes[1]} | 4) && (0x${modes[1]} & 4) == 0)) ||
+        fail "on a console, SetConsoleMode ${modes[0]} and then ${modes[1]}: not VT on, then the earlier mode"
+    echo "console: SetConsoleMode ${modes[0]}, then back to ${modes[1]}"
 fi
+grep -aq $'\e\[36m' "$work/console" || fail "on a console, no colour screen"
+WINEDEBUG=+relay script -qec "'$wine' '$exe' /m" /dev/null >"$work/console" 2>&1
+calls=$(console_calls "$work/console")
+[[ -z $calls ]] || fail "zorvan.exe /m on a console made console calls: $calls"
 
 # Usage, byte for byte.
 wine_run "/?" >"$work/out"; status=$?
