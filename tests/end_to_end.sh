@@ -51,18 +51,16 @@ cmp -s "$work/out" "$work/expected" || fail "env -i M=1 zorvan '': not the usage
 # Write errors: status 1 and exactly one line on standard error, for every screen.
 for args in "" "/m" "/?"; do
     # shellcheck disable=SC2086
-    err=$(zorvan $args 2>&1 >/dev/full); status=$?
-    ((status == 1)) || fail "zorvan $args >/dev/full: status $status"
-    [[ $err == "zorvan: write error: No space left on device" ]] || fail "zorvan $args >/dev/full: '$err'"
+    zorvan $args 2>"$work/err" >/dev/full
+    failed_with "zorvan $args >/dev/full" $? "zorvan: write error: No space left on device"
     # shellcheck disable=SC2086
-    err=$(zorvan $args 2>&1 >&-); status=$?
-    ((status == 1)) || fail "zorvan $args >&-: status $status"
-    [[ $err == "zorvan: write error: Bad file descriptor" ]] || fail "zorvan $args >&-: '$err'"
+    zorvan $args 2>"$work/err" >&-
+    failed_with "zorvan $args >&-" $? "zorvan: write error: Bad file descriptor"
 done
 
 # An ordinary run writes nothing to standard error.
-err=$(zorvan /m 2>&1 >/dev/null); status=$?
-[[ -z $err && $status == 0 ]] || fail "ordinary run: status $status, stderr '$err'"
+zorvan /m 2>"$work/err" >/dev/null; status=$?
+[[ ! -s $work/err && $status == 0 ]] || fail "ordinary run: status $status, stderr $(od -c "$work/err")"
 
 # The screen goes out in one write(); a write() that takes nothing and reports no error (an odd
 # device) ends the run with the write error instead of a retry forever. strace sees the
@@ -78,10 +76,9 @@ else
         writes=$(grep -c '^write(1,' "$work/trace")
         ((writes == 1)) || fail "zorvan $args: $writes write() calls to standard output, not one"
     done
-    err=$(timeout 20 strace -o /dev/null -e trace=write -e inject=write:retval=0:when=1 \
-        "$binary" /m 2>&1 >/dev/null); status=$?
-    ((status == 1)) || fail "a write() that takes nothing: status $status"
-    [[ $err == "zorvan: write error: nothing was written" ]] || fail "a write() that takes nothing: '$err'"
+    timeout 20 strace -o /dev/null -e trace=write -e inject=write:retval=0:when=1 \
+        "$binary" /m 2>"$work/err" >/dev/null
+    failed_with "a write() that takes nothing" $? "zorvan: write error: nothing was written"
     # A short write goes on with the rest of the screen: strace skips the first write() and
     # reports 10 bytes taken, so what reaches the file is the screen from its eleventh byte on.
     strace -o /dev/null -e trace=write -e inject=write:retval=10:when=1 "$binary" /m >"$work/out"

@@ -108,12 +108,10 @@ read -r total available status errors < <(counts_with "$old_kernel")
 # count screens fail with one line and print nothing; the usage screen needs no count.
 if cc -O2 -o "$work/no_sysinfo" "$(dirname "$0")/no_sysinfo.c"; then
     read -r total available status errors < <(with_meminfo "" "$work/no_sysinfo")
-    err=$(<"$work/err")
-    ((status == 1)) || fail "no source: status $status"
-    [[ -z $(<"$work/out") ]] || fail "no source: wrote a screen: $(<"$work/out")"
+    [[ -s $work/out ]] && fail "no source: wrote a screen: $(<"$work/out")"
     # Both sources and why each failed, on one line.
-    [[ $err == "zorvan: cannot read the memory status: /proc/meminfo: empty; sysinfo: Function not implemented" ]] ||
-        fail "no source: standard error '$err'"
+    failed_with "no source" "$status" \
+        "zorvan: cannot read the memory status: /proc/meminfo: empty; sysinfo: Function not implemented"
     out=$(unshare -m sh -c 'mount --bind "$1" /proc/meminfo && shift && exec "$@" /?' sh \
         "$work/meminfo" "$work/no_sysinfo" ${emulator:+"$emulator"} "$zorvan" 2>&1)
     status=$?

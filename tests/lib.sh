@@ -44,6 +44,14 @@ package_source() {
 # What a tree holds below its root, files only, sorted, on one line.
 files_below() { (cd "$1" && find . -type f | sort | tr '\n' ' '); }
 
+# Standard error of the last run, in $work/err, is exactly the one line given, line end and all,
+# and its status 1: the shell's $(...) would drop a missing or doubled line end.
+failed_with() { # description status line
+    printf '%s\n' "$3" >"$work/expected.err"
+    (($2 == 1)) && cmp -s "$work/err" "$work/expected.err" ||
+        fail "$1: status $2, standard error $(od -c "$work/err" | head -n 4)"
+}
+
 mem_total_bytes() { echo $(($(awk '$1 == "MemTotal:" { print $2 }' /proc/meminfo) * 1024)); }
 # Digits grouped by threes with commas, as zorvan shows a count.
 grouped() { rev <<<"$1" | sed 's/[0-9]\{3\}/&,/g; s/,$//' | rev; }

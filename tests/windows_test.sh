@@ -144,9 +144,11 @@ expected_screen usage | crlf >"$work/expected"
 ((status == 0)) && cmp -s "$work/out" "$work/expected" || wine_failed "usage screen: $(od -c "$work/out")"
 
 # A write error is reported on Windows too.
-err=$("$wine" "$exe" /m 2>&1 >/dev/full); status=$?
-((status == 1)) || fail "zorvan.exe /m >/dev/full: status $status: $err"
-[[ $err == "zorvan: write error: "* ]] || fail "zorvan.exe /m >/dev/full: '$err'"
+# One line in the text mode's CR LF, the reason being the system's message.
+"$wine" "$exe" /m 2>"$work/err" >/dev/full; status=$?
+reason=$(sed -n '1s/^zorvan: write error: \([^\r]\{1,\}\)\r$/\1/p' "$work/err")
+((status == 1)) && [[ -n $reason ]] && printf 'zorvan: write error: %s\r\n' "$reason" | cmp -s - "$work/err" ||
+    fail "zorvan.exe /m >/dev/full: status $status, standard error $(od -c "$work/err" | head -n 4)"
 
 echo "64-bit zorvan.exe under $wine: total $total bytes (MemTotal $mem_total), available $available"
 finish
