@@ -30,7 +30,10 @@ set(ZORVAN_TOOLS
   "makepkg|makepkg"
   "libarchive-tools|bsdtar"
   "bsdutils|script"
-  "locales|file:/usr/share/i18n/locales/de_DE")
+  "locales|file:/usr/share/i18n/locales/de_DE"
+  "qemu-user-static|qemu-sparc64-static"
+  "g++-powerpc64-linux-gnu|powerpc64-linux-gnu-g++"
+  "g++-sparc64-linux-gnu|sparc64-linux-gnu-g++")
 
 # Need|what it is: packages of the list above; root; namespaces (unshare -mn works, as root);
 # compilers (every row's compiler and musl, what the release builds with); platform (the row's
@@ -52,6 +55,7 @@ set(ZORVAN_NEEDS
   "distribution_rpm|rpm"
   "distribution_makepkg|makepkg libarchive-tools"
   "platform_facts|dpkg-dev rpm"
+  "hosts|compilers qemu-user-static g++-powerpc64-linux-gnu g++-sparc64-linux-gnu dpkg rpm"
   "linux_suite|platform end_to_end meminfo_faults package_deb package_rpm"
   "windows_run|platform python3-pefile bsdutils"
   "windows_inspect|platform python3-pefile"

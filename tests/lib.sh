@@ -56,6 +56,14 @@ mem_total_bytes() { echo $(($(awk '$1 == "MemTotal:" { print $2 }' /proc/meminfo
 # Digits grouped by threes with commas, as zorvan shows a count.
 grouped() { rev <<<"$1" | sed 's/[0-9]\{3\}/&,/g; s/,$//' | rev; }
 
+# zorvan /m: the plain screen with the machine's total.
+runs_plain() { # binary description
+    local out
+    out=$(run "$1" /m) || fail "$2: zorvan /m: status $?"
+    [[ $out == *"TotalPhysicalMemory :$(printf '%11s' "$(grouped "$(mem_total_bytes)")") Byte"* ]] ||
+        fail "$2: zorvan /m: $out"
+}
+
 # The screen of mode (colour, plain or usage) for the grouped counts given, byte for byte.
 expected_screen() { # mode [total-text available-text]
     local format

@@ -35,13 +35,6 @@ same_as_built() { # shipped built description
     sections=$(readelf -SW "$1")
     grep -Eq '\.symtab|\.comment|\.debug' <<<"$sections" && fail "$3 has a symbol table, .comment or debug information"
 }
-# zorvan /m from a package: the plain screen with the machine's total.
-runs_plain() { # binary description
-    local out
-    out=$(run "$1" /m) || fail "$2: zorvan /m: status $?"
-    [[ $out == *"TotalPhysicalMemory :$(printf '%11s' "$(grouped "$(mem_total_bytes)")") Byte"* ]] ||
-        fail "$2: zorvan /m: $out"
-}
 
 case $1 in
 install)

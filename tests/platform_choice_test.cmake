@@ -4,7 +4,9 @@
 # Usage: cmake -P platform_choice_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/platforms.cmake)
-# uname -m | the compiler's target (gcc -dumpmachine; for MSVC, processor-system) | row
+# uname -m | the compiler's target (gcc -dumpmachine, as Debian's, Fedora's and RHEL's (redhat),
+# openSUSE's (suse), Alpine's, Arch's and Gentoo's compilers print it; for MSVC,
+# processor-system) | row
 set(cases
   "x86_64|x86_64-linux-gnu|linux-x86_64"
   "x86_64|x86_64-redhat-linux|linux-x86_64"
@@ -28,6 +30,25 @@ set(cases
   "loongarch64|loongarch64-linux-gnu|"
   "sparc64|sparc64-linux-gnu|"
   "alpha|alpha-linux-gnu|"
+  "x86_64|x86_64-suse-linux|linux-x86_64"
+  "aarch64|aarch64-suse-linux|linux-aarch64"
+  "aarch64|aarch64-unknown-linux-gnu|linux-aarch64"
+  "aarch64|aarch64-alpine-linux-musl|linux-aarch64"
+  "armv7l|armv7hl-suse-linux-gnueabi|linux-armhf"
+  "armv7l|armv7-alpine-linux-musleabihf|linux-armhf"
+  "armv7l|armhf-alpine-linux-musleabihf|linux-armhf"
+  "i686|i686-redhat-linux|linux-i686"
+  "i686|i586-suse-linux|linux-i686"
+  "ppc64le|ppc64le-redhat-linux|linux-ppc64el"
+  "ppc64le|powerpc64le-suse-linux|linux-ppc64el"
+  "ppc64le|powerpc64le-unknown-linux-gnu|linux-ppc64el"
+  "ppc64le|ppc64le-alpine-linux-musl|linux-ppc64el"
+  "ppc64|ppc64-redhat-linux|"
+  "riscv64|riscv64-redhat-linux|linux-riscv64"
+  "riscv64|riscv64-alpine-linux-musl|linux-riscv64"
+  "s390x|s390x-redhat-linux|linux-s390x"
+  "s390x|s390x-suse-linux|linux-s390x"
+  "s390x|s390x-ibm-linux-gnu|linux-s390x"
   "AMD64|x86_64-w64-mingw32|windows-x64"
   "x86|i686-w64-mingw32|windows-x86"
   "ARM64|aarch64-w64-mingw32|"

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The configure each host runs, simulated on this x86_64 machine: a uname in PATH that answers -m
+# as the host, and the host's Debian compiler as CXX and CC, which CMake then takes for a native
+# build. For a host of each row but this machine's own (the test command's build is that one)
+# and for hosts that no row names: the row chosen, or none; zorvan built, run under qemu-user
+# with the machine's total; cpack's packages, with the row's architectures, or the tar.gz alone.
+# Usage: host_test.sh
+set -u
+source "$(dirname "$0")/lib.sh"
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+version=$ZORVAN_VERSION
+
+# uname -m | the compiler's triplet | the row it must pick | Debian architecture | RPM
+# architecture | qemu-user's runner: stated here on purpose, not read from the platform table.
+cases=(
+    "aarch64|aarch64-linux-gnu|linux-aarch64|arm64|aarch64|qemu-aarch64-static"
+    "armv5tel|arm-linux-gnueabi|linux-armel|armel|armv5tel|qemu-arm-static"
+    "armv7l|arm-linux-gnueabihf|linux-armhf|armhf|armv7hl|qemu-arm-static"
+    "riscv64|riscv64-linux-gnu|linux-riscv64|riscv64|riscv64|qemu-riscv64-static"
+    "i686|i686-linux-gnu|linux-i686|i386|i686|qemu-i386-static"
+    "mips64|mips64el-linux-gnuabi64|linux-mips64el|mips64el|mips64el|qemu-mips64el-static"
+    "ppc64le|powerpc64le-linux-gnu|linux-ppc64el|ppc64el|ppc64le|qemu-ppc64le-static"
+    "s390x|s390x-linux-gnu|linux-s390x|s390x|s390x|qemu-s390x-static"
+    "ppc64|powerpc64-linux-gnu||||qemu-ppc64-static"
+    "sparc64|sparc64-linux-gnu||||qemu-sparc64-static"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r machine triplet row deb_arch rpm_arch runner <<<"$case"
+    host=$work/$machine
+    mkdir -p "$host/bin"
+    printf '#!/bin/sh\n[ "$1" = -m ] && { echo %s; exit; }\nexec /bin/uname "$@"\n' "$machine" >"$host/bin/uname"
+    chmod +x "$host/bin/uname"
+    (PATH=$host/bin:$PATH CXX=$triplet-g++ CC=$triplet-gcc cmake -S "$source_dir" -B "$host/build" \
+        -DBUILD_TESTING=OFF && cmake --build "$host/build") >"$host/log" 2>&1 ||
+        { tail -n 20 "$host/log"; fail "$machine: configure or build failed"; continue; }
+    grep -q "CMAKE_HOST_SYSTEM_PROCESSOR \"$machine\"" "$host"/build/CMakeFiles/*/CMakeSystem.cmake ||
+        fail "$machine: CMake did not take the host for $machine"
+    if [[ -n $row ]]; then
+        grep -q -- "-- Platform: $row (the compiler targets $triplet)" "$host/log" ||
+            fail "$machine ($triplet): not the row $row: $(grep -E 'Platform:|No row' "$host/log")"
+        expected="zorvan-$version-1.$rpm_arch.rpm zorvan-$version-$row.tar.gz zorvan_${version}_$deb_arch.deb "
+    else
+        grep -q "No row of cmake/platforms.cmake for this build (the compiler targets $triplet)" "$host/log" ||
+            fail "$machine ($triplet): took a row: $(grep -E 'Platform:|No row' "$host/log")"
+        expected="zorvan-$version-linux-${triplet%%-*}.tar.gz "
+    fi
+    ZORVAN_EMULATOR=$runner runs_plain "$host/build/zorvan" "$machine"
+    (cd "$host/build" && umask 022 && cpack -B "$host/packages") >"$host/cpack.log" 2>&1 ||
+        { tail -n 20 "$host/cpack.log"; fail "$machine: cpack failed"; continue; }
+    made=$(cd "$host/packages" && LC_ALL=C ls -p | grep -v -e '/$' -e '\.json$' | tr '\n' ' ')
+    [[ $made == "$expected" ]] || fail "$machine: cpack made $made, not $expected"
+    if [[ -n $row ]]; then
+        [[ $(dpkg-deb -f "$host/packages/zorvan_${version}_$deb_arch.deb" Architecture) == "$deb_arch" ]] ||
+            fail "$machine: the .deb is not for $deb_arch"
+        [[ $(rpm -qp --qf '%{ARCH}' "$host/packages/zorvan-$version-1.$rpm_arch.rpm" 2>/dev/null) == "$rpm_arch" ]] ||
+            fail "$machine: the RPM is not for $rpm_arch"
+    fi
+    echo "$machine, $triplet: ${row:-no row}; runs; packs $made"
+done
+finish
