@@ -6,9 +6,11 @@
 #   hardened  linked dynamically with Debian's hardening flags from dpkg-buildflags, without a
 #             warning; the flags must reach the binary (PIE, RELRO, BIND_NOW, stack protector,
 #             fortified calls), installed with DESTDIR and a prefix into GNUInstallDirs' paths;
-#   rpm       rpmbuild -ba of the RPM build file, %check running the tests;
-#   makepkg   Arch's makepkg of the PKGBUILD (root runs it as nobody: makepkg refuses root),
-#             check() running the tests.
+#   rpm       rpmbuild -ba of the RPM build file with Fedora's flags, %check running the tests;
+#   makepkg   Arch's makepkg of the PKGBUILD with Arch's flags (root runs it as nobody: makepkg
+#             refuses root), check() running the tests.
+# Each distribution's binary is checked as the hardened one is, its package's dependencies
+# against the libraries it needs, and each recipe must refuse a tarball that fails its checksum.
 # The source release, the RPM build file and the PKGBUILD are what `package_source` of the build
 # makes, as the README has a packager make them.
 # Usage: distribution_test.sh source|hardened|rpm|makepkg
@@ -17,6 +19,29 @@ source "$(dirname "$0")/lib.sh"
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 version=$ZORVAN_VERSION
 chmod 755 "$work"
+
+# A distribution's binary: dynamic, a PIE with RELRO, bound at start, with the stack protector and
+# fortified calls, as its flags ask; and it runs.
+hardened() { # binary who
+    local symbols fortified runs
+    readelf -dW "$1" | grep -q 'NEEDED.*libc\.so' || fail "$2: not linked dynamically against the C library"
+    readelf -hW "$1" | grep -q 'Type: *DYN' || fail "$2: not a position-independent executable"
+    readelf -lW "$1" | grep -q GNU_RELRO || fail "$2: no RELRO segment"
+    readelf -dW "$1" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || fail "$2: not bound at start (no BIND_NOW)"
+    symbols=$(readelf --dyn-syms -W "$1")
+    grep -q __stack_chk_fail <<<"$symbols" || fail "$2: no stack protector (__stack_chk_fail)"
+    fortified=$(grep -o '__[a-z]*_chk' <<<"$symbols" | grep -v __stack_chk | sort -u | tr '\n' ' ')
+    [[ -n $fortified ]] || fail "$2: no fortified call (__*_chk)"
+    echo "$2: PIE, RELRO, BIND_NOW, __stack_chk_fail; fortified: $fortified"
+    runs=$("$1" /m) && [[ $runs == *"TotalPhysicalMemory :"* ]] || fail "$2: does not run: $runs"
+}
+# The shared libraries a binary needs, one a line.
+needed() { readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'; }
+# Fedora's and Arch's flags as their own configurations give them (redhat-rpm-config's optflags
+# and build_ldflags; makepkg.conf), stated here: Debian's rpm and makepkg come with almost none.
+# Debian's gcc, unlike theirs, needs the stack protector asked for.
+distribution_cflags="-O2 -pipe -Wp,-D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection -fcf-protection"
+distribution_ldflags="-Wl,-O1,--sort-common,--as-needed,-z,relro,-z,now"
 
 package_source
 tarball=$work/zorvan-$version.tar.gz
@@ -75,16 +100,7 @@ hardened)
         -DCMAKE_COMPILE_WARNING_AS_ERROR=ON &&
         cmake --build "$work/build" -j2; } >"$work/build.log" 2>&1 ||
         { cat "$work/build.log"; fail "the hardened build failed"; finish; }
-    binary=$work/build/zorvan
-    readelf -hW "$binary" | grep -q 'Type: *DYN' || fail "not a position-independent executable"
-    readelf -lW "$binary" | grep -q GNU_RELRO || fail "no RELRO segment"
-    readelf -dW "$binary" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || fail "not bound at start (no BIND_NOW)"
-    symbols=$(readelf --dyn-syms -W "$binary")
-    grep -q __stack_chk_fail <<<"$symbols" || fail "no stack protector (__stack_chk_fail)"
-    fortified=$(grep -o '__[a-z]*_chk' <<<"$symbols" | grep -v __stack_chk | sort -u | tr '\n' ' ')
-    [[ -n $fortified ]] || fail "no fortified call (__*_chk)"
-    echo "hardened: PIE, RELRO, BIND_NOW, __stack_chk_fail; fortified: $fortified"
-    runs=$("$binary" /m) && [[ $runs == *"TotalPhysicalMemory :"* ]] || fail "the hardened zorvan does not run: $runs"
+    hardened "$work/build/zorvan" hardened
     # DESTDIR and the prefix, into GNUInstallDirs' paths.
     DESTDIR=$work/root cmake --install "$work/build" >/dev/null || fail "cmake --install failed"
     [[ $(files_below "$work/root") == "./usr/bin/zorvan ./usr/share/man/man1/zorvan.1.gz " ]] ||
@@ -92,36 +108,62 @@ hardened)
     ;;
 rpm)
     # As the README gives it for Debian: rpm has no database of the build dependencies here
-    # (--nodeps), nor Fedora's tools for debuginfo packages.
-    top=$work/rpmbuild
-    (cd "$work" && rpmbuild -ba --nodeps --define "_topdir $top" --define "_sourcedir $PWD" \
-        --define "debug_package %{nil}" zorvan-rpm) >"$work/rpmbuild.log" 2>&1 ||
+    # (--nodeps), nor Fedora's tools for debuginfo packages; with Fedora's flags.
+    rpmbuild_here() { # directory stage...
+        (cd "$1" && shift && rpmbuild "$@" --nodeps --define "_topdir $PWD/rpmbuild" \
+            --define "_sourcedir $PWD" --define "debug_package %{nil}" \
+            --define "optflags $distribution_cflags" --define "build_ldflags $distribution_ldflags" zorvan-rpm)
+    }
+    rpmbuild_here "$work" -ba >"$work/rpmbuild.log" 2>&1 ||
         { tail -n 60 "$work/rpmbuild.log"; fail "rpmbuild -ba failed"; finish; }
     grep -q '^+ ctest' "$work/rpmbuild.log" || fail "%check ran no tests"
     grep -E 'tests passed' "$work/rpmbuild.log"
-    rpm=$(find "$top/RPMS" -name "zorvan-$version-1.*.rpm")
-    [[ -f $(find "$top/SRPMS" -name "zorvan-$version-1.src.rpm") ]] || fail "no source RPM"
+    rpm=$(find "$work/rpmbuild/RPMS" -name "zorvan-$version-1.*.rpm")
+    [[ -f $(find "$work/rpmbuild/SRPMS" -name "zorvan-$version-1.src.rpm") ]] || fail "no source RPM"
     [[ -n $rpm ]] || { fail "no binary RPM"; finish; }
     files=$(rpm -qlp "$rpm" 2>/dev/null | grep -v '^/usr/lib/.build-id' | tr '\n' ' ')
     # %license's directory is named with the version by older rpm (Debian's among them).
     files=${files//zorvan-$version/zorvan}
     [[ $files == "/usr/bin/zorvan /usr/share/licenses/zorvan /usr/share/licenses/zorvan/LICENSE /usr/share/man/man1/zorvan.1.gz " ]] ||
         fail "the RPM holds $files"
-    echo "rpm: $(basename "$rpm") and its source RPM"
+    # Its zorvan, and what the RPM requires for the libraries it is linked against.
+    mkdir "$work/unpacked"
+    rpm2archive - <"$rpm" | tar -xzf - -C "$work/unpacked" ./usr/bin/zorvan
+    hardened "$work/unpacked/usr/bin/zorvan" "the RPM's zorvan"
+    requires=$(rpm -qp --requires "$rpm" 2>/dev/null)
+    while read -r library; do
+        grep -q "^$library()" <<<"$requires" || fail "the RPM's zorvan needs $library, which the RPM does not require"
+    done < <(needed "$work/unpacked/usr/bin/zorvan")
+    # A tarball whose bytes are not the ones the recipe was filled with: %prep refuses it.
+    mkdir "$work/tampered"
+    cp "$work/zorvan-rpm" "$work/tampered/"
+    { cat "$tarball"; printf '\0'; } >"$work/tampered/$(basename "$tarball")"
+    rpmbuild_here "$work/tampered" -bp >"$work/tampered.log" 2>&1 && fail "rpmbuild took a tarball that fails its checksum"
+    grep -q 'FAILED' "$work/tampered.log" || fail "rpmbuild's refusal does not name the checksum: $(tail -n 5 "$work/tampered.log")"
+    echo "rpm: $(basename "$rpm") and its source RPM; requires $(needed "$work/unpacked/usr/bin/zorvan" | tr '\n' ' ')"
     ;;
 makepkg)
+    # As the README gives it for Debian, with Arch's flags from a makepkg.conf of its own.
+    makepkg_here() { # directory options...: as nobody when root (makepkg refuses root)
+        local dir=$1 as_user=()
+        shift
+        cp "$work/PKGBUILD" "$dir/"
+        { cat /etc/makepkg.conf
+          echo "CFLAGS=\"$distribution_cflags\""
+          echo "CXXFLAGS=\"$distribution_cflags\""
+          echo "LDFLAGS=\"$distribution_ldflags\""; } >"$dir/makepkg.conf"
+        if ((EUID == 0)); then
+            chown -R nobody: "$dir"
+            as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        fi
+        # pacman is not here to check the dependencies: true stands in for it.
+        (cd "$dir" && "${as_user[@]}" env HOME="$dir" PACMAN=true makepkg --config "$dir/makepkg.conf" \
+            --nodeps --noconfirm "$@")
+    }
     dir=$work/arch
     mkdir "$dir"
-    cp "$tarball" "$work/PKGBUILD" "$dir/"
-    # makepkg refuses root: root runs it as nobody.
-    as_user=()
-    if ((EUID == 0)); then
-        chown -R nobody: "$dir"
-        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    fi
-    # pacman is not here to check the dependencies: true stands in for it.
-    (cd "$dir" && "${as_user[@]}" env HOME="$dir" PACMAN=true makepkg --nodeps --noconfirm) \
-        >"$work/makepkg.log" 2>&1 ||
+    cp "$tarball" "$dir/"
+    makepkg_here "$dir" >"$work/makepkg.log" 2>&1 ||
         { tail -n 60 "$work/makepkg.log"; fail "makepkg failed"; finish; }
     grep -q 'Starting check()' "$work/makepkg.log" || fail "makepkg ran no check()"
     grep -E 'tests passed' "$work/makepkg.log"
@@ -130,7 +172,23 @@ makepkg)
     files=$(tar -tf "$package" | grep -v '^\.' | grep -v '/$' | sort | tr '\n' ' ')
     [[ $files == "usr/bin/zorvan usr/share/licenses/zorvan/LICENSE usr/share/man/man1/zorvan.1.gz " ]] ||
         fail "the package holds $files"
-    echo "makepkg: $(basename "$package")"
+    # Its zorvan, and the libraries it needs against what the package depends on: glibc's alone.
+    mkdir "$work/unpacked"
+    tar -xf "$package" -C "$work/unpacked" usr/bin/zorvan
+    hardened "$work/unpacked/usr/bin/zorvan" "the Arch package's zorvan"
+    depends=$(tar -xOf "$package" .PKGINFO | sed -n 's/^depend = //p' | tr '\n' ' ')
+    [[ $depends == "glibc " ]] || fail "the Arch package depends on $depends, not glibc alone"
+    while read -r library; do
+        [[ $library =~ ^(libc|libm|ld-linux-x86-64)\.so ]] ||
+            fail "the Arch package's zorvan needs $library, which glibc does not bring"
+    done < <(needed "$work/unpacked/usr/bin/zorvan")
+    # A tarball whose bytes are not the ones the recipe was filled with: makepkg refuses it.
+    mkdir "$work/tampered"
+    { cat "$tarball"; printf '\0'; } >"$work/tampered/$(basename "$tarball")"
+    makepkg_here "$work/tampered" --verifysource >"$work/tampered.log" 2>&1 &&
+        fail "makepkg took a tarball that fails its checksum"
+    grep -q 'FAILED' "$work/tampered.log" || fail "makepkg's refusal does not name the checksum: $(tail -n 5 "$work/tampered.log")"
+    echo "makepkg: $(basename "$package"), depends on $depends"
     ;;
 esac
 finish
