@@ -44,6 +44,7 @@ set(ZORVAN_NEEDS
   "package_deb|dpkg lintian python3-debian root"
   "package_rpm|rpm rpmlint root"
   "changelog_notes|dpkg dpkg-dev rpm"
+  "package_debug|package_deb package_rpm"
   "manual_page|man-db"
   "clang_tidy|clang-tidy"
   "cppcheck|cppcheck"

@@ -2,7 +2,7 @@
 # Packages and the release: cmake --install into a temporary prefix; the manual page; the .deb,
 # the RPM and the tar.gz or zip that cpack makes (lintian, rpmlint, installed into and removed
 # from a private root); release notes of any text in both package changelogs.
-# Usage: package_test.sh install|deb|rpm|notes BUILD_DIR | archive BUILD_DIR ARCHIVE_NAME
+# Usage: package_test.sh install|deb|rpm|notes|debug BUILD_DIR | archive BUILD_DIR ARCHIVE_NAME
 #        | manual MAN_PAGE
 # The environment holds what the platform's row says of it (ZORVAN_DEB_ARCH, ZORVAN_RPM_ARCH,
 # ZORVAN_FILE, ZORVAN_TRIPLET), ZORVAN_VERSION, ZORVAN_SOURCE_DATE_EPOCH, ZORVAN_EMULATOR and
@@ -153,6 +153,10 @@ rpm)
     if ! file -L "$2/zorvan" | grep -q 'statically linked'; then
         grep -v -e statically-linked-binary -e position-independent "$filters" >"$work/dynamic.rpmlintrc"
         filters=$work/dynamic.rpmlintrc
+        # clang links AddressSanitizer's runtime into the program, and the runtime calls
+        # gethostbyname: a sanitizer build's own, never shipped.
+        readelf -sW "$2/zorvan" | grep -q __asan_init &&
+            echo 'addFilter("binary-or-shlib-calls-gethostbyname")' >>"$filters"
     fi
     rpmlint -c "$source_dir/packaging/rpmlint.toml" -r "$filters" "$rpm" >"$work/rpmlint.log" 2>&1
     grep -E '^zorvan|packages and' "$work/rpmlint.log"
@@ -209,6 +213,23 @@ archive)
         ;;
     esac
     echo "$name: $contents"
+    ;;
+debug)
+    # What cpack packs does not hang on the build type nor the linking: a Debug build (not
+    # stripped by the compiler) linked dynamically packs as the release does, stripped, its .deb
+    # depending on the C library.
+    tree=$work/debug
+    { cmake -S "$source_dir" -B "$tree" -DCMAKE_BUILD_TYPE=Debug -DZORVAN_STATIC=OFF -DBUILD_TESTING=OFF &&
+        cmake --build "$tree"; } >"$work/debug.log" 2>&1 ||
+        { tail -n 30 "$work/debug.log"; fail "the Debug build failed"; finish; }
+    readelf -SW "$tree/zorvan" | grep -q '\.debug_info' || fail "the Debug build's zorvan has no debug information"
+    file -b "$tree/zorvan" | grep -q 'dynamically linked' || fail "the Debug build's zorvan is not dynamic"
+    archive=$(sed -n 's/^set(CPACK_ZORVAN_ARCHIVE "\(.*\)")$/\1/p' "$tree/CPackConfig.cmake")
+    for check in deb rpm archive; do
+        bash "$0" $check "$tree" "$archive" >"$work/$check.log" 2>&1 ||
+            { cat "$work/$check.log"; fail "the Debug, dynamic build's $check check"; }
+    done
+    echo "debug: a Debug, dynamically linked build packs as the release does"
     ;;
 notes)
     # Release notes of any text, released as Keep a Changelog has it: the Unreleased heading
