@@ -77,12 +77,14 @@ while IFS='|' read -r name triplet _ _ _ libc runner _; do
     tar -xzf "$archive" -C "$work/$name" --strip-components=1 --wildcards '*/zorvan'
     specs=()
     [[ $libc == *-musl* ]] && specs=(-specs="/usr/lib/$libc/musl-gcc.specs")
+    # musl built from its source in the release's tree for the platform.
+    [[ $libc == musl_* ]] && specs=(-specs="$dist/../$name/musl/lib/musl-gcc.specs")
     "$triplet-gcc" "${specs[@]}" -O2 -static -s -o "$work/$name/floor" bench/floor.c
     zorvan_ir=$(instructions "$runner" "$work/$name/zorvan" /m)
     floor_ir=$(instructions "$runner" "$work/$name/floor")
     above=$((zorvan_ir - floor_ir))
     ((above <= budget)) || over+="$name ($above) "
-    [[ $libc == *-musl* ]] && libc=musl
+    [[ $libc == *musl* ]] && libc=musl
     printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$libc" \
         "$(grouped "$(stat -c %s "$work/$name/zorvan")")" "$(grouped "$(stat -c %s "$work/$name/floor")")" \
         "$(grouped "$zorvan_ir")" "$(grouped "$floor_ir")" "$(grouped "$above")" "$(ratio "$zorvan_ir" "$floor_ir")"

@@ -7,7 +7,9 @@ endif()
 # compiler's own -dumpmachine on a host of that platform; that compiler's Debian package; Debian
 # architecture; RPM architecture; the C library the release links statically: the directory
 # under /usr/lib of Debian's musl-dev for that architecture, whose start costs a twentieth of
-# glibc's, or "glibc" where Debian has no musl (riscv64 is no release architecture of Debian 12);
+# glibc's; or musl_<version> where Debian ships no musl-dev for the architecture (riscv64 is no
+# release architecture of Debian 12), built for it from that version of Debian's musl source
+# package, which apt-get source fetches into ZORVAN_SOURCE_CACHE; or "glibc";
 # what runs its programs on an x86_64 build machine (empty: they run as they are; "-": nothing
 # does, this kernel runs no 32-bit x86 program); what file(1) says of its binary, as a glob.
 set(ZORVAN_PLATFORMS
@@ -15,7 +17,7 @@ set(ZORVAN_PLATFORMS
   "linux-aarch64|aarch64-linux-gnu|g++-aarch64-linux-gnu|arm64|aarch64|aarch64-linux-musl|qemu-aarch64-static|ELF 64-bit LSB *executable, ARM aarch64,*"
   "linux-armel|arm-linux-gnueabi|g++-arm-linux-gnueabi|armel|armv5tel|arm-linux-musleabi|qemu-arm-static|ELF 32-bit LSB *executable, ARM, EABI5*"
   "linux-armhf|arm-linux-gnueabihf|g++-arm-linux-gnueabihf|armhf|armv7hl|arm-linux-musleabihf|qemu-arm-static|ELF 32-bit LSB *executable, ARM, EABI5*"
-  "linux-riscv64|riscv64-linux-gnu|g++-riscv64-linux-gnu|riscv64|riscv64|glibc|qemu-riscv64-static|ELF 64-bit LSB *executable, UCB RISC-V,*"
+  "linux-riscv64|riscv64-linux-gnu|g++-riscv64-linux-gnu|riscv64|riscv64|musl_1.2.3-1|qemu-riscv64-static|ELF 64-bit LSB *executable, UCB RISC-V,*"
   "linux-i686|i686-linux-gnu|g++-i686-linux-gnu|i386|i686|i386-linux-musl|qemu-i386-static|ELF 32-bit LSB *executable, Intel 80386,*"
   "linux-mips64el|mips64el-linux-gnuabi64|g++-mips64el-linux-gnuabi64|mips64el|mips64el|mips64el-linux-musl|qemu-mips64el-static|ELF 64-bit LSB *executable, MIPS, MIPS64*"
   "linux-ppc64el|powerpc64le-linux-gnu|g++-powerpc64le-linux-gnu|ppc64el|ppc64le|powerpc64le-linux-musl|qemu-ppc64le-static|ELF 64-bit LSB *executable, 64-bit PowerPC*"
@@ -24,6 +26,10 @@ set(ZORVAN_PLATFORMS
   "windows-x86|i686-w64-mingw32|g++-mingw-w64-i686|||msvcrt|-|PE32 executable (console) Intel 80386*")
 
 set(ZORVAN_PLATFORM_FIELDS triplet package deb_arch rpm_arch libc runner file)
+
+# Where the source packages that rows build from are kept (apt-get source --download-only, as
+# root), readable by every user who builds: apt keeps what it downloads under /var/cache too.
+set(ZORVAN_SOURCE_CACHE /var/cache/zorvan)
 
 # The names of all rows, in the table's order.
 function(zorvan_platform_names variable)
@@ -122,6 +128,13 @@ function(zorvan_platform_missing platform variable)
   find_program(ZORVAN_${platform}_COMPILER ${row_triplet}-g++)
   if(NOT ZORVAN_${platform}_COMPILER)
     set(missing "${row_triplet}-g++ is missing (apt-get install --no-install-recommends ${row_package})")
+  elseif(row_libc MATCHES "^musl_(.*)$" AND NOT EXISTS ${ZORVAN_SOURCE_CACHE}/${row_libc}.dsc)
+    set(missing "the source of musl ${CMAKE_MATCH_1} is missing from ${ZORVAN_SOURCE_CACHE} (as root: sh cmake/fetch-sources.sh)")
+  elseif(row_libc MATCHES "^musl_" AND NOT ZORVAN_DPKG_SOURCE)
+    find_program(ZORVAN_DPKG_SOURCE dpkg-source)
+    if(NOT ZORVAN_DPKG_SOURCE)
+      set(missing "dpkg-source is missing to unpack the source of musl (apt-get install --no-install-recommends dpkg-dev)")
+    endif()
   elseif(row_libc MATCHES "-musl" AND NOT EXISTS /usr/lib/${row_libc}/musl-gcc.specs)
     if(platform STREQUAL ZORVAN_PLATFORM) # this host's own architecture
       set(missing "musl is missing (apt-get install --no-install-recommends musl-dev)")
@@ -131,8 +144,10 @@ function(zorvan_platform_missing platform variable)
   elseif(row_runner AND NOT row_runner STREQUAL "-" AND NOT ARGN STREQUAL "COMPILER_ONLY")
     # Debian's wine64 keeps its loader out of PATH.
     find_program(ZORVAN_${platform}_RUNNER ${row_runner} PATHS /usr/lib/wine)
-    if(NOT ZORVAN_${platform}_RUNNER)
-      set(missing "${row_runner} is missing (apt-get install --no-install-recommends qemu-user-static, or wine64 wine)")
+    if(NOT ZORVAN_${platform}_RUNNER AND row_runner MATCHES "^qemu-")
+      set(missing "${row_runner} is missing (apt-get install --no-install-recommends qemu-user-static)")
+    elseif(NOT ZORVAN_${platform}_RUNNER)
+      set(missing "${row_runner} is missing (apt-get install --no-install-recommends wine64 wine)")
     endif()
   endif()
   set(${variable} "${missing}" PARENT_SCOPE)
@@ -153,19 +168,25 @@ function(zorvan_add_platform_build platform testing)
 endfunction()
 
 # cmake -D ZORVAN_LIST=packages -P cmake/platforms.cmake prints the Debian packages that build
-# and run every row on this machine (compilers, musl-dev of each architecture, emulators);
-# ZORVAN_LIST=architectures, the foreign Debian architectures those need (dpkg
-# --add-architecture); ZORVAN_LIST=rows, the table itself, a row a line.
+# and run every row on this machine (compilers, musl-dev of each architecture or dpkg-dev to
+# unpack musl's source, emulators); ZORVAN_LIST=architectures, the foreign Debian architectures
+# those need (dpkg --add-architecture); ZORVAN_LIST=sources, the source packages to fetch into
+# ZORVAN_SOURCE_CACHE (apt-get source --download-only; cmake/fetch-sources.sh fetches them), and
+# ZORVAN_LIST=source-cache that directory; ZORVAN_LIST=rows, the table itself, a row a line.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE native
     OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(packages "")
   set(architectures "")
+  set(sources "")
   zorvan_platform_names(names)
   foreach(name IN LISTS names)
     zorvan_platform_row(${name} row)
     list(APPEND packages ${row_package})
-    if(row_libc MATCHES "-musl")
+    if(row_libc MATCHES "^musl_(.*)$")
+      list(APPEND packages dpkg-dev)
+      list(APPEND sources musl=${CMAKE_MATCH_1})
+    elseif(row_libc MATCHES "-musl")
       if(row_deb_arch STREQUAL native)
         list(APPEND packages musl-dev)
       else()
@@ -181,8 +202,11 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   endforeach()
   list(REMOVE_DUPLICATES packages)
   list(REMOVE_DUPLICATES architectures)
+  list(REMOVE_DUPLICATES sources)
   if(ZORVAN_LIST STREQUAL "rows")
     list(JOIN ZORVAN_PLATFORMS "\n" text)
+  elseif(ZORVAN_LIST STREQUAL "source-cache")
+    set(text ${ZORVAN_SOURCE_CACHE})
   else()
     list(JOIN ${ZORVAN_LIST} " " text)
   endif()

@@ -24,6 +24,11 @@ if(platform_libc MATCHES "-musl")
   # and includes only C headers. The specs go to zorvan alone (CMakeLists.txt): the unit tests
   # need a C++ library, the compiler's own, against its own C library.
   set(ZORVAN_LIBC_FLAGS -specs=/usr/lib/${platform_libc}/musl-gcc.specs)
+elseif(platform_libc MATCHES "^musl_")
+  # No musl-dev for the architecture: musl built in this tree from Debian's source package
+  # (CMakeLists.txt), with the same specs.
+  set(ZORVAN_MUSL_DSC ${ZORVAN_SOURCE_CACHE}/${platform_libc}.dsc)
+  set(ZORVAN_LIBC_FLAGS -specs=${CMAKE_BINARY_DIR}/musl/lib/musl-gcc.specs)
 endif()
 if(platform_runner AND NOT platform_runner STREQUAL "-")
   # Debian's wine64 keeps its loader out of PATH; its wrapper in PATH may pick the 32-bit one.

@@ -4,18 +4,26 @@
 # from whoever packs; here every member is root's and names are sorted, whoever packs, wherever.
 # For the sources (cpack --config CPackSourceConfig.cmake, `package_source`): the source release,
 # packed from the source tree as the release packs it (CPack's staged copy, which it is told to
-# leave empty, is not used), and beside it the RPM build file (zorvan-rpm) and the PKGBUILD with its version
-# and checksum.
+# leave empty, is not used), and beside it the RPM build file (zorvan-rpm) and the PKGBUILD with
+# its version and checksum, and debian/ for Debian's source package.
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/tarball.cmake)
 if(CPACK_INSTALLED_DIRECTORIES) # set for the sources alone
   set(archive ${CPACK_PACKAGE_DIRECTORY}/zorvan-${CPACK_PACKAGE_VERSION}.tar.gz)
   zorvan_write_source_tarball(${CPACK_ZORVAN_SOURCE_DIR} ${CPACK_ZORVAN_SOURCE_DATE_EPOCH} ${archive})
   file(SHA256 ${archive} SHA256)
   set(VERSION ${CPACK_PACKAGE_VERSION})
+  set(recipes ${CPACK_ZORVAN_SOURCE_DIR}/packaging/distributions)
   foreach(recipe IN ITEMS zorvan-rpm PKGBUILD)
-    configure_file(${CPACK_ZORVAN_SOURCE_DIR}/packaging/distributions/${recipe}.in
-      ${CPACK_PACKAGE_DIRECTORY}/${recipe} @ONLY)
+    configure_file(${recipes}/${recipe}.in ${CPACK_PACKAGE_DIRECTORY}/${recipe} @ONLY)
   endforeach()
+  # debian/, for dpkg-buildpackage in the unpacked source release.
+  set(debian ${CPACK_PACKAGE_DIRECTORY}/debian)
+  file(REMOVE_RECURSE ${debian})
+  configure_file(${recipes}/debian/control.in ${debian}/control @ONLY)
+  file(COPY ${recipes}/debian/rules ${recipes}/debian/source ${recipes}/debian/zorvan.lintian-overrides
+    DESTINATION ${debian})
+  file(COPY ${CPACK_ZORVAN_GENERATED}/debian/changelog ${CPACK_ZORVAN_GENERATED}/copyright
+    DESTINATION ${debian})
   set(CPACK_EXTERNAL_BUILT_PACKAGES ${archive})
   return()
 endif()

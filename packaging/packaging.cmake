@@ -68,8 +68,15 @@ endif()
 
 # The manual page, dated by the release; gzip -n keeps name and time out of the bytes.
 configure_file(${PROJECT_SOURCE_DIR}/doc/zorvan.1.in ${generated}/zorvan.1 @ONLY)
-# Both package changelogs come from CHANGELOG.md.
+# Both package changelogs come from CHANGELOG.md; so does the Debian source package's, whose
+# versions carry Debian's revision 1 (its upstream tarball is the source release).
 file(WRITE ${generated}/changelog "${ZORVAN_DEBIAN_CHANGELOG}")
+string(REGEX REPLACE "(^|\n)zorvan \\(([^)]+)\\) " "\\1zorvan (\\2-1) " debian_source_changelog
+  "${ZORVAN_DEBIAN_CHANGELOG}")
+file(WRITE ${generated}/debian/changelog "${debian_source_changelog}")
+# What package_source fills the Debian source package's debian/ with.
+set(CPACK_ZORVAN_GENERATED ${generated})
+string(REPLACE "\n" "\n " CPACK_ZORVAN_DEBIAN_DESCRIPTION " ${CPACK_PACKAGE_DESCRIPTION}")
 file(WRITE ${generated}/rpm-changelog "${ZORVAN_RPM_CHANGELOG}")
 foreach(document IN ITEMS zorvan.1 changelog)
   add_custom_command(OUTPUT ${generated}/${document}.gz

@@ -8,7 +8,9 @@
 #             fortified calls), installed with DESTDIR and a prefix into GNUInstallDirs' paths;
 #   rpm       rpmbuild -ba of the RPM build file with Fedora's flags, %check running the tests;
 #   makepkg   Arch's makepkg of the PKGBUILD with Arch's flags (root runs it as nobody: makepkg
-#             refuses root), check() running the tests.
+#             refuses root), check() running the tests;
+#   debian    dpkg-buildpackage of the Debian source package, its upstream tarball the source
+#             release, without network, dh_auto_test running the tests; lintian on all it made.
 # Each distribution's binary is checked as the hardened one is, its package's dependencies
 # against the libraries it needs, and each recipe must refuse a tarball that fails its checksum.
 # The source release, the RPM build file and the PKGBUILD are what `package_source` of the build
@@ -45,8 +47,8 @@ distribution_ldflags="-Wl,-O1,--sort-common,--as-needed,-z,relro,-z,now"
 
 package_source
 tarball=$work/zorvan-$version.tar.gz
-for made in "zorvan-$version.tar.gz" zorvan-rpm PKGBUILD; do
-    cp "$ZORVAN_BUILD_DIR/$made" "$work/"
+for made in "zorvan-$version.tar.gz" zorvan-rpm PKGBUILD debian; do
+    cp -r "$ZORVAN_BUILD_DIR/$made" "$work/"
 done
 
 case $1 in
@@ -189,6 +191,39 @@ makepkg)
         fail "makepkg took a tarball that fails its checksum"
     grep -q 'FAILED' "$work/tampered.log" || fail "makepkg's refusal does not name the checksum: $(tail -n 5 "$work/tampered.log")"
     echo "makepkg: $(basename "$package"), depends on $depends"
+    ;;
+debian)
+    # As the README gives it: the source release as the upstream tarball, debian/ beside it,
+    # built offline (unshare -n).
+    dir=$work/debian-build
+    mkdir "$dir"
+    cp "$tarball" "$dir/zorvan_$version.orig.tar.gz"
+    tar -xzf "$tarball" -C "$dir"
+    cp -r "$work/debian" "$dir/zorvan-$version/"
+    (cd "$dir/zorvan-$version" && unshare -n dpkg-buildpackage -us -uc -j2) >"$work/debian.log" 2>&1 ||
+        { tail -n 60 "$work/debian.log"; fail "dpkg-buildpackage failed"; finish; }
+    grep -q 'ctest --test-dir' "$work/debian.log" || fail "dh_auto_test ran no tests"
+    grep -E 'tests passed' "$work/debian.log"
+    arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+    deb=$dir/zorvan_$version-1_$arch.deb
+    for made in "zorvan_$version-1.dsc" "zorvan_$version-1.debian.tar.xz" "zorvan_$version-1_$arch.deb"; do
+        [[ -f $dir/$made ]] || fail "no $made: $(ls "$dir")"
+    done
+    [[ -f $deb ]] || finish
+    # Its zorvan, as Debian links it; the package depends on the C library it needs.
+    dpkg-deb -x "$deb" "$work/unpacked"
+    hardened "$work/unpacked/usr/bin/zorvan" "the Debian package's zorvan"
+    [[ $(dpkg-deb -f "$deb" Depends) == *libc6* ]] ||
+        fail "the Debian package depends on '$(dpkg-deb -f "$deb" Depends)', not the C library"
+    # Its changelog's newest entry is this version's, revision 1.
+    [[ $(dpkg-parsechangelog -l "$dir/zorvan-$version/debian/changelog" -S Version) == "$version-1" ]] ||
+        fail "debian/changelog is not at $version-1"
+    # lintian on the source and the binary package: no error, no warning; pedantic and
+    # informational tags are shown.
+    lintian --fail-on error,warning --pedantic --info "$dir"/zorvan_"$version"-1_"$arch".changes \
+        >"$work/lintian.log" 2>&1 || fail "lintian: $(grep -v 'running with root' "$work/lintian.log")"
+    grep -E '^[EWIPO]:' "$work/lintian.log"
+    echo "debian: $(cd "$dir" && ls ./*.dsc ./*.deb | tr '\n' ' ')"
     ;;
 esac
 finish

@@ -72,8 +72,16 @@ while IFS='|' read -r name triplet package deb_arch rpm libc run glob; do
         else
             echo "NOTE: musl-dev:$deb_arch is not installed: its directory is not checked"
         fi
+    elif [[ $libc == musl_* ]]; then
+        # The version of Debian's musl source package that apt knows (apt-cache showsrc).
+        if apt-cache showsrc musl 2>/dev/null | grep -q .; then
+            apt-cache showsrc musl | grep -qx "Version: ${libc#musl_}" ||
+                fail "$name: Debian has no musl source package ${libc#musl_}"
+        else
+            echo "NOTE: apt knows no musl source (no deb-src): $name's version is not checked"
+        fi
     elif [[ $libc != glibc ]]; then
-        fail "$name: C library '$libc' is neither a musl directory nor glibc"
+        fail "$name: C library '$libc' is neither a musl directory, a musl source version nor glibc"
     fi
     [[ -f $binary ]] || { echo "NOTE: $name is not built here: its binary is not checked"; continue; }
     checked=$((checked + 1))

@@ -7,13 +7,13 @@
 # other conditions. Each platform is linked once a release: the used tree and the presets relink
 # nothing.
 # What it holds: dist/ holds this release alone, summed; every artifact carries the epoch given;
-# shipped Linux binaries have no symbol table and no .comment, x86_64's is musl's and small; both
-# package changelogs carry every line of every note of CHANGELOG.md, read here on its own; the
-# manual page's example, run as printed, gives the count; the zip's exe passes windows_test.sh;
+# shipped Linux binaries have no symbol table and no .comment, and are small and musl's where
+# their rows say so; both package changelogs carry every line of every note of CHANGELOG.md, read
+# here on its own; the manual page's example, run as printed, gives the count; the zips' exes pass windows_test.sh;
 # the used tree gives the same release; an artifact it was not told of stops the packing; the
 # presets give the release's bytes and `package_source` its source tarball; and the second
 # release, made at another path, later, by nobody on another host name, in another time zone and
-# locale (German, compiled with localedef: a fresh machine has none), umask 077, one build job,
+# locale (German, compiled with localedef: a fresh machine has none), umask 077, three build jobs,
 # with git out of reach, is byte for byte the first. On a difference diffoscope (where
 # installed) shows the first artifact that differs.
 # Both releases stay in OUT_DIR (first/build-release/dist is the first's), for the cost check.
@@ -24,7 +24,7 @@ version=$ZORVAN_VERSION
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 # Not the day of any release in CHANGELOG.md, nor any commit's time: 2023-11-14 22:13:20 UTC.
 epoch=1700000000
-x86_64_budget=65536 # bytes: musl's zorvan is about 34 KB, glibc's 690 KB
+size_budget=73728 # bytes: musl's zorvans are 21 to 67 KB (arm64 and ppc64el align to 64 KiB)
 out=$1
 rm -rf "$out"
 mkdir -p "$out/first" "$out/locale"
@@ -77,9 +77,16 @@ for archive in "$dist"/zorvan-"$version"-linux-*.tar.gz; do
         fail "$platform: the shipped zorvan has a symbol table, .comment or debug information"
     file -b "$binary" | grep -q 'statically linked' || fail "$platform: the shipped zorvan is not static"
 done
+# Each linked with musl where its row says so, and small: a static glibc is 370 to 930 KB.
+while IFS='|' read -r platform _ _ _ _ libc _; do
+    [[ $platform == linux-* ]] || continue
+    binary=$work/zorvan-$version-$platform/zorvan
+    if [[ $libc == *musl* ]]; then
+        grep -q GLIBC_TUNABLES "$binary" && fail "$platform: the shipped zorvan is linked with glibc"
+    fi
+    (($(stat -c %s "$binary") <= size_budget)) || fail "$platform: the shipped zorvan has $(stat -c %s "$binary") bytes"
+done < <(cmake -D ZORVAN_LIST=rows -P "$source_dir/cmake/platforms.cmake")
 binary=$work/zorvan-$version-linux-x86_64/zorvan
-grep -q GLIBC_TUNABLES "$binary" && fail "x86_64: the shipped zorvan is linked with glibc"
-(($(stat -c %s "$binary") <= x86_64_budget)) || fail "x86_64: the shipped zorvan has $(stat -c %s "$binary") bytes"
 
 # CHANGELOG.md read on its own: every line of every note, which both package changelogs carry.
 awk '/^## \[[0-9]/ { notes = 1; next } /^## / { notes = 0 } notes && /^(- |  )/ {
@@ -102,11 +109,13 @@ total=$(mem_total_bytes)
 [[ $count =~ ^[0-9]+$ ]] && ((count > 0 && count <= total)) ||
     fail "the manual page's example gives '$count', not an available count: $(cat "$work/example.sh")"
 
-# The zip's exe, as a user gets it: its headers and version resource.
-unzip -q -o "$dist/zorvan-$version-windows-x64.zip" zorvan.exe -d "$work/windows"
-ZORVAN_SOURCE_DATE_EPOCH=$epoch bash "$(dirname "$0")/windows_test.sh" inspect "$work/windows/zorvan.exe" \
-    >"$work/windows.log" 2>&1 ||
-    fail "the zip's zorvan.exe: $(grep FAIL "$work/windows.log")"
+# Each zip's exe, as a user gets it: its headers, dated by the epoch, and version resource.
+for platform in windows-x64 windows-x86; do
+    unzip -q -o "$dist/zorvan-$version-$platform.zip" zorvan.exe -d "$work/$platform"
+    ZORVAN_SOURCE_DATE_EPOCH=$epoch bash "$(dirname "$0")/windows_test.sh" inspect "$work/$platform/zorvan.exe" \
+        >"$work/$platform.log" 2>&1 ||
+        fail "the $platform zip's zorvan.exe: $(grep FAIL "$work/$platform.log")"
+done
 
 # Again in the used tree, a stray file of an earlier release in dist/: the same release, the
 # stray file gone, nothing relinked.
@@ -143,7 +152,7 @@ cmp -s "$tree/build-release/zorvan-$version.tar.gz" "$dist/zorvan-$version.tar.g
 
 # The second release: the first's source tarball, at another path, later, by nobody on another
 # host name with git out of reach (an empty file without exec bits over it), on the other side
-# of the date line, in German, umask 077, one job.
+# of the date line, in German, umask 077, three jobs.
 localedef -i de_DE -f UTF-8 "$out/locale/de_DE.UTF-8" 2>"$work/localedef.err" ||
     [[ -f $out/locale/de_DE.UTF-8/LC_CTYPE ]] || fail "localedef: $(cat "$work/localedef.err")"
 german=$(LOCPATH=$out/locale LC_ALL=de_DE.UTF-8 date -d @0 +%A 2>&1)
@@ -160,7 +169,7 @@ unshare -mu sh -c 'hostname zorvan-rebuild && cd "$1" && umask 077 &&
     if git=$(command -v git); then mount --bind "$3" "$git"; fi &&
     exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent \
         SOURCE_DATE_EPOCH="$4" TZ=Pacific/Kiritimati LOCPATH="$2" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 \
-        CMAKE_BUILD_PARALLEL_LEVEL=1 cmake --workflow --preset release' \
+        CMAKE_BUILD_PARALLEL_LEVEL=3 cmake --workflow --preset release' \
     sh "$second" "$out/locale" "$work/no-git" "$epoch" >"$work/third.log" 2>&1 ||
     { tail -n 40 "$work/third.log"; fail "the second release failed"; finish; }
 echo "second release: $SECONDS s"
