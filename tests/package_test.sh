@@ -155,7 +155,7 @@ rpm)
         filters=$work/dynamic.rpmlintrc
         # clang links AddressSanitizer's runtime into the program, and the runtime calls
         # gethostbyname: a sanitizer build's own, never shipped.
-        readelf -sW "$2/zorvan" | grep -q __asan_init &&
+        readelf -sW "$2/zorvan" | grep -q __asan_init && readelf -sW "$2/zorvan" | grep -q gethostbyname &&
             echo 'addFilter("binary-or-shlib-calls-gethostbyname")' >>"$filters"
     fi
     rpmlint -c "$source_dir/packaging/rpmlint.toml" -r "$filters" "$rpm" >"$work/rpmlint.log" 2>&1
