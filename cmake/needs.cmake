@@ -60,7 +60,6 @@ set(ZORVAN_NEEDS
   "distribution_debian|dpkg-dev debhelper build-essential lintian root namespaces"
   "platform_facts|dpkg-dev rpm"
   "hosts|compilers qemu-user-static g++-powerpc64-linux-gnu g++-sparc64-linux-gnu dpkg rpm"
-  "linux_suite|platform end_to_end meminfo_faults package_deb package_rpm"
   "windows_run|platform python3-pefile bsdutils"
   "windows_inspect|platform python3-pefile"
   "windows_archive|unzip")
