@@ -6,7 +6,7 @@
 # instruction a block (-singlestep), each block's execution traced (-d exec,nochain). Then, on
 # x86_64, wall time and peak memory beside the glibc floor, the default developer build and
 # free(1).
-# Needs cmake, valgrind, qemu-user-static and the table's compilers; hyperfine and GNU time too
+# Needs cmake, valgrind, qemu-user and the table's compilers; hyperfine and GNU time too
 # for the wall times.
 # Usage: bench/run.sh [--check] [--release DIST_DIR] [runs]
 #   runs       hyperfine runs per command, 1000 unless given

@@ -1,6 +1,7 @@
 # Packs a release: the source tarball zorvan-VERSION.tar.gz of SOURCE_DIR, then cpack in each
 # platform's build directory, into a packages/ directory emptied first; gathers into DIST_DIR
-# exactly ARTIFACTS and the source tarball, with SHA256SUMS over them. Anything missing or
+# exactly ARTIFACTS and the source tarball, with zorvan-VERSION.buildinfo (what made them) and
+# SHA256SUMS over them all. Anything missing or
 # unexpected stops it with one line.
 # Usage: cmake -D DIST_DIR=... -D SOURCE_DIR=... -D VERSION=... -D EPOCH=... -D BUILD_DIRS=dir;...
 #        -D ARTIFACTS=name;... -P dist.cmake
@@ -32,6 +33,17 @@ foreach(dir IN LISTS BUILD_DIRS)
   endforeach()
 endforeach()
 
+# What made them, summed with them.
+include(${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake)
+set(platforms "")
+foreach(dir IN LISTS BUILD_DIRS)
+  get_filename_component(platform ${dir} NAME)
+  list(APPEND platforms ${platform})
+endforeach()
+set(buildinfo zorvan-${VERSION}.buildinfo)
+list(SORT ARTIFACTS)
+zorvan_write_buildinfo(${DIST_DIR}/${buildinfo} ${VERSION} ${EPOCH} "${platforms}" ${DIST_DIR} "${ARTIFACTS}")
+list(APPEND ARTIFACTS ${buildinfo})
 list(SORT ARTIFACTS)
 set(sums "")
 foreach(name IN LISTS ARTIFACTS)

@@ -6,6 +6,11 @@
 # Usage: sh cmake/fetch-sources.sh
 set -eu
 cd "$(dirname "$0")"
+sources=$(cmake -D ZORVAN_LIST=sources -P platforms.cmake)
+if [ -z "$sources" ]; then
+    echo "fetch-sources.sh: this Debian release has a musl-dev for every row: no source to fetch"
+    exit 0
+fi
 for list in /etc/apt/sources.list.d/*.sources; do
     [ -f "$list" ] && sed -i 's/^Types: deb$/Types: deb deb-src/' "$list"
 done
@@ -17,6 +22,6 @@ cache=$(cmake -D ZORVAN_LIST=source-cache -P platforms.cmake)
 mkdir -p "$cache"
 chmod 755 "$cache"
 cd "$cache"
-# shellcheck disable=SC2046
-apt-get source -qq --download-only $(cmake -D ZORVAN_LIST=sources -P "$OLDPWD/platforms.cmake")
+# shellcheck disable=SC2086
+apt-get source -qq --download-only $sources
 chmod -R a+rX "$cache"

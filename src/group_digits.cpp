@@ -7,7 +7,7 @@ void group_digits(uint64_t value, char (&out)[grouped_text_size])
     unsigned count = 0;
     // Digits come out least significant first; reversed below so scratch is most significant first.
     do {
-        digits[count++] = static_cast<char>('0' + value % 10);
+        digits[count++] = static_cast<char>('0' + (value % 10));
         value /= 10;
     } while (value != 0);
 

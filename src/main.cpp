@@ -40,6 +40,8 @@ void report_failure(const char* what, const char* why)
 
 } // namespace
 
+// The form of main's parameters is the language's; argv is only read.
+// cppcheck-suppress constParameter
 int main(int argc, char* argv[])
 {
     MemorySnapshot snapshot{};

@@ -15,7 +15,7 @@
 # against the libraries it needs, and each recipe must refuse a tarball that fails its checksum.
 # The source release, the RPM build file and the PKGBUILD are what `package_source` of the build
 # makes, as the README has a packager make them.
-# Usage: distribution_test.sh source|hardened|rpm|makepkg
+# Usage: distribution_test.sh source|hardened|rpm|makepkg|debian
 set -u
 source "$(dirname "$0")/lib.sh"
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -63,9 +63,7 @@ source)
         echo "NOTE: not a git checkout: the tarball's files are held by its build alone"
     fi
     grep -q '^build' <<<"$listing" && fail "the source tarball holds a build tree"
-    dates=$(tar -tzvf "$tarball" | awk '{ print $4, $5 }' | sort -u)
-    [[ $dates == "$(TZ=UTC date -d "@$ZORVAN_SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M')" ]] ||
-        fail "source members dated $dates"
+    dated_by "$tarball" "$ZORVAN_SOURCE_DATE_EPOCH"
     mkdir "$work/empty"
     tar -xzf "$tarball" -C "$work/empty"
     # git, where installed, cannot run in there: an empty file without exec bits over it.
@@ -123,7 +121,7 @@ rpm)
     rpm=$(find "$work/rpmbuild/RPMS" -name "zorvan-$version-1.*.rpm")
     [[ -f $(find "$work/rpmbuild/SRPMS" -name "zorvan-$version-1.src.rpm") ]] || fail "no source RPM"
     [[ -n $rpm ]] || { fail "no binary RPM"; finish; }
-    files=$(rpm -qlp "$rpm" 2>/dev/null | grep -v '^/usr/lib/.build-id' | tr '\n' ' ')
+    files=$(rpm_files "$rpm")
     # %license's directory is named with the version by older rpm (Debian's among them).
     files=${files//zorvan-$version/zorvan}
     [[ $files == "/usr/bin/zorvan /usr/share/licenses/zorvan /usr/share/licenses/zorvan/LICENSE /usr/share/man/man1/zorvan.1.gz " ]] ||

@@ -13,7 +13,7 @@ real_total=$(mem_total_bytes)
 # qemu-user hands a 32-bit program the host's sysinfo(2) counts without scaling mem_unit, as a
 # 64-bit kernel's compat layer would: there sysinfo's figures cannot be held against the machine's.
 sysinfo_exact=1
-if [[ -n $emulator ]] && file -L "$zorvan" | grep -q 'ELF 32-bit'; then
+if [[ -n $emulator && $(binary_header "$zorvan") == ELF32* ]]; then
     sysinfo_exact=0
     echo "NOTE: 32-bit zorvan under $emulator: sysinfo counts are checked for form, not against MemTotal"
 fi

@@ -10,22 +10,15 @@ source "$(dirname "$0")/lib.sh"
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 version=$ZORVAN_VERSION
 
-# uname -m | the compiler's triplet | the row it must pick | Debian architecture | RPM
-# architecture | qemu-user's runner: stated here on purpose, not read from the platform table.
-cases=(
-    "aarch64|aarch64-linux-gnu|linux-aarch64|arm64|aarch64|qemu-aarch64-static"
-    "armv5tel|arm-linux-gnueabi|linux-armel|armel|armv5tel|qemu-arm-static"
-    "armv7l|arm-linux-gnueabihf|linux-armhf|armhf|armv7hl|qemu-arm-static"
-    "riscv64|riscv64-linux-gnu|linux-riscv64|riscv64|riscv64|qemu-riscv64-static"
-    "i686|i686-linux-gnu|linux-i686|i386|i686|qemu-i386-static"
-    "mips64|mips64el-linux-gnuabi64|linux-mips64el|mips64el|mips64el|qemu-mips64el-static"
-    "ppc64le|powerpc64le-linux-gnu|linux-ppc64el|ppc64el|ppc64le|qemu-ppc64le-static"
-    "s390x|s390x-linux-gnu|linux-s390x|s390x|s390x|qemu-s390x-static"
-    "ppc64|powerpc64-linux-gnu||||qemu-ppc64-static"
-    "sparc64|sparc64-linux-gnu||||qemu-sparc64-static"
-)
-for case in "${cases[@]}"; do
-    IFS='|' read -r machine triplet row deb_arch rpm_arch runner <<<"$case"
+# Every Linux host of tests/architectures.txt but this machine's own (the test command's build is
+# that one), and but one of a row that this Debian release has not (it has no compiler for it).
+absent=$(cmake -D ZORVAN_LIST=absent -P "$source_dir/cmake/platforms.cmake")
+while IFS="|" read -r -u 3 machine triplet row deb_arch rpm_arch runner _; do
+    [[ $machine == \#* || $triplet != *-linux-* || $machine == "$(uname -m)" ]] && continue
+    if [[ -n $row ]] && grep -q "^$row: " <<<"$absent"; then
+        echo "NOTE: $machine: $(grep "^$row: " <<<"$absent")"
+        continue
+    fi
     host=$work/$machine
     mkdir -p "$host/bin"
     printf '#!/bin/sh\n[ "$1" = -m ] && { echo %s; exit; }\nexec /bin/uname "$@"\n' "$machine" >"$host/bin/uname"
@@ -56,5 +49,5 @@ for case in "${cases[@]}"; do
             fail "$machine: the RPM is not for $rpm_arch"
     fi
     echo "$machine, $triplet: ${row:-no row}; runs; packs $made"
-done
+done 3<"$(dirname "$0")/architectures.txt"
 finish

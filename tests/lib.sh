@@ -36,7 +36,7 @@ trap 'rm -rf "$work"' EXIT
 run() { ${ZORVAN_EMULATOR:+"$ZORVAN_EMULATOR"} "$@"; }
 
 # The source release of this tree, as a packager makes it: `package_source` of the build, which
-# leaves zorvan-VERSION.tar.gz, zorvan-rpm and PKGBUILD in the build directory.
+# leaves zorvan-VERSION.tar.gz, zorvan-rpm, PKGBUILD and debian/ in the build directory.
 package_source() {
     cmake --build "$ZORVAN_BUILD_DIR" --target package_source >"$work/package_source.log" 2>&1 ||
         { cat "$work/package_source.log"; fail "package_source failed"; finish; }
@@ -77,3 +77,97 @@ expected_screen() { # mode [total-text available-text]
         printf "$format" "$ZORVAN_VERSION" "$2" "$3"
     fi
 }
+
+# The release notes of CHANGELOG.md (of its newest release alone, given newest), one note a line:
+# a "- " line begins a note, an indented line goes on with it after one space.
+markdown_notes() { # changelog [newest]
+    awk -v newest="${2:-}" '
+        /^## \[Unreleased\]/ { next }
+        /^## \[/ { releases++; notes = !(newest && releases > 1); next }
+        /^## / { notes = 0 }
+        !notes { next }
+        /^- / { if (note != "") print note; note = substr($0, 3); next }
+        /^ +[^ ]/ && note != "" { sub(/^ +/, ""); note = note " " $0 }
+        END { if (note != "") print note }' "$1"
+}
+# The notes of a package changelog on standard input, one note a line, as markdown_notes gives
+# them: a line beginning with bullet begins a note, one beginning with indent goes on with it.
+# Headings, trailers and empty lines are passed over; any other line is shown as UNEXPECTED.
+package_notes() { # bullet indent
+    awk -v bullet="$1" -v indent="$2" '
+        function flush() { if (note != "") print note; note = "" }
+        index($0, bullet) == 1 { flush(); note = substr($0, length(bullet) + 1); next }
+        index($0, indent) == 1 && note != "" { note = note " " substr($0, length(indent) + 1); next }
+        /^$|^zorvan \(|^ -- |^\* / { flush(); next }
+        { flush(); print "UNEXPECTED: " $0 }
+        END { flush() }'
+}
+
+# What a binary's header says, read from its bytes with no tool's wording between: for ELF its
+# class, byte order and machine number (e_machine), and for ARM the float ABI of its e_flags
+# ("ELF32 LSB 40 hard-float"); for PE its format, machine and subsystem ("PE32+ 0x8664 console").
+# The rows of cmake/platforms.cmake say the same of their binaries.
+binary_header() { # file
+    local bytes
+    bytes=$(od -An -tx1 -N4 "$1" | tr -d ' ')
+    if [[ $bytes == 7f454c46 ]]; then
+        local class data endian machine flags_at flags header
+        class=$(od -An -tu1 -j4 -N1 "$1" | tr -d ' ') data=$(od -An -tu1 -j5 -N1 "$1" | tr -d ' ')
+        endian=little header="ELF$((class * 32)) LSB"
+        ((data == 2)) && endian=big header="ELF$((class * 32)) MSB"
+        machine=$(od -An -tu2 --endian=$endian -j18 -N2 "$1" | tr -d ' ')
+        header+=" $machine"
+        if ((machine == 40)); then
+            flags_at=36
+            flags=$(od -An -tu4 --endian=$endian -j$flags_at -N4 "$1" | tr -d ' ')
+            # EF_ARM_ABI_FLOAT_HARD 0x400, EF_ARM_ABI_FLOAT_SOFT 0x200
+            if ((flags & 0x400)); then header+=" hard-float"; elif ((flags & 0x200)); then header+=" soft-float"; fi
+        fi
+        echo "$header"
+    elif [[ $bytes == 4d5a* ]]; then
+        local pe magic machine subsystem format
+        pe=$(od -An -tu4 --endian=little -j60 -N4 "$1" | tr -d ' ')
+        [[ $(od -An -tx1 -j"$pe" -N4 "$1" | tr -d ' ') == 50450000 ]] || { echo "MZ without PE"; return; }
+        machine=$(od -An -tx2 --endian=little -j$((pe + 4)) -N2 "$1" | tr -d ' ')
+        magic=$(od -An -tx2 --endian=little -j$((pe + 24)) -N2 "$1" | tr -d ' ')
+        subsystem=$(od -An -tu2 --endian=little -j$((pe + 24 + 68)) -N2 "$1" | tr -d ' ')
+        case $magic in 010b) format=PE32 ;; 020b) format=PE32+ ;; *) format="PE magic $magic" ;; esac
+        case $subsystem in 2) subsystem=gui ;; 3) subsystem=console ;; esac
+        echo "$format 0x${machine#0} $subsystem"
+    else
+        echo "neither ELF nor PE: $bytes"
+    fi
+}
+# A binary linked statically: no program interpreter (the dynamic loader) to start it.
+is_static() { ! readelf -lW "$1" | grep -q 'INTERP'; }
+
+# Fails unless every member of an archive carries the epoch given: a tar.gz's and a .deb's
+# members, an RPM's files and its build time, a zip's members (local time, read in UTC, to two
+# seconds: zip rounds an odd second up).
+dated_by() { # archive epoch
+    local stamp dates
+    case $1 in
+    *.tar.gz | *.deb)
+        stamp=$(TZ=UTC date -d "@$2" '+%Y-%m-%d %H:%M')
+        if [[ $1 == *.deb ]]; then
+            dates=$(TZ=UTC dpkg-deb -c "$1" | awk '{ print $4, $5 }' | sort -u)
+        else
+            dates=$(TZ=UTC tar -tzvf "$1" | awk '{ print $4, $5 }' | sort -u)
+        fi ;;
+    *.rpm)
+        stamp=$2
+        dates=$({ rpm -qp --dump "$1" | awk '{ print $3 }'; rpm -qp --qf '%{BUILDTIME}\n' "$1"; } 2>/dev/null | sort -u) ;;
+    *.zip)
+        stamp=$(TZ=UTC date -d "@$((($2 + 1) / 2 * 2))" '+%Y%m%d.%H%M%S')
+        dates=$(TZ=UTC unzip -Z -T "$1" | awk '/^-/ { print $7 }' | sort -u) ;;
+    *) fail "${1##*/}: no archive whose dates are known here"; return ;;
+    esac
+    [[ $dates == "$stamp" ]] || fail "${1##*/}: members dated $(tr '\n' ' ' <<<"$dates"), not the epoch's $stamp"
+}
+# A shipped binary carries no symbol table, no compilers' names (.comment) and no debug
+# information.
+stripped() { ! readelf -SW "$1" | grep -Eq '\.symtab|\.comment|\.debug'; }
+# Linked with glibc: a static glibc reads GLIBC_TUNABLES at start, musl knows no such thing.
+links_glibc() { grep -q GLIBC_TUNABLES "$1"; }
+# The files an RPM installs, on one line, less the build-id links of Fedora's rpm.
+rpm_files() { rpm -qlp "$1" 2>/dev/null | grep -v '^/usr/lib/.build-id' | tr '\n' ' '; }

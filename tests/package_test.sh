@@ -5,7 +5,7 @@
 # Usage: package_test.sh install|deb|rpm|notes|debug BUILD_DIR | archive BUILD_DIR ARCHIVE_NAME
 #        | manual MAN_PAGE
 # The environment holds what the platform's row says of it (ZORVAN_DEB_ARCH, ZORVAN_RPM_ARCH,
-# ZORVAN_FILE, ZORVAN_TRIPLET), ZORVAN_VERSION, ZORVAN_SOURCE_DATE_EPOCH, ZORVAN_EMULATOR and
+# ZORVAN_HEADER, ZORVAN_TRIPLET), ZORVAN_VERSION, ZORVAN_SOURCE_DATE_EPOCH, ZORVAN_EMULATOR and
 # ZORVAN_STRIP (the platform's strip).
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -18,22 +18,42 @@ pack() { # generator build-dir [umask]
     (cd "$work" && umask "${3:-022}" && cpack -G "$1" --config "$2/CPackConfig.cmake" -B "$work" >cpack.log 2>&1) ||
         { cat "$work/cpack.log"; fail "cpack -G $1 failed"; finish; }
 }
-# Every member of the tar listing on standard input carries the source date.
-all_dated() { # description
-    local dates
-    dates=$(awk '{ print $4, $5 }' | sort -u)
-    [[ $dates == "$(TZ=UTC date -d "@$ZORVAN_SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M')" ]] ||
-        fail "$1: members dated $dates, not the source date $ZORVAN_SOURCE_DATE_EPOCH"
-}
 # A package's zorvan is the build's, stripped (in a Release build it is already), and carries
 # no symbol table and no compiler's name (.comment).
 same_as_built() { # shipped built description
     cp "$2" "$work/stripped"
     "$ZORVAN_STRIP" "$work/stripped"
     cmp -s "$1" "$work/stripped" || fail "$3 differs from the build's, stripped"
-    local sections
-    sections=$(readelf -SW "$1")
-    grep -Eq '\.symtab|\.comment|\.debug' <<<"$sections" && fail "$3 has a symbol table, .comment or debug information"
+    stripped "$1" || fail "$3 has a symbol table, .comment or debug information"
+}
+
+# A .deb clean by lintian: no error and no warning; informational tags are shown but do not fail.
+lintian_clean() { # deb
+    lintian --fail-on error,warning "$1" >"$work/lintian.log" 2>&1 ||
+        fail "lintian: $(grep -v 'running with root' "$work/lintian.log")"
+    grep '^[EWI]:' "$work/lintian.log"
+}
+# An RPM clean by rpmlint with the project's settings and its filters for its deliberate
+# choices: no error and no warning.
+rpmlint_clean() { # rpm binary-it-packs
+    local filters=$work/filters.rpmlintrc
+    cp "$source_dir/packaging/zorvan.rpmlintrc" "$filters"
+    # A dynamic zorvan (a sanitizer build) needs no filter for a static one: rpmlint would
+    # report it unused.
+    if ! is_static "$2"; then
+        grep -v -e statically-linked-binary -e position-independent "$source_dir/packaging/zorvan.rpmlintrc" >"$filters"
+        # clang links AddressSanitizer's runtime into the program, and the runtime calls
+        # gethostbyname: a sanitizer build's own, never shipped.
+        readelf -sW "$2" | grep -q __asan_init && readelf -sW "$2" | grep -q gethostbyname &&
+            echo 'addFilter("binary-or-shlib-calls-gethostbyname")' >>"$filters"
+    fi
+    # Debian 12's rpmlint 2.4 notes each manual page's section instead of its name (FilesCheck's
+    # man_basenames), so it finds no page for any binary; Debian 13's 2.7 finds zorvan.1.gz, and
+    # calls the filter unused.
+    [[ $(rpmlint --version) == 2.4.* ]] && echo 'addFilter("no-manual-page-for-binary")' >>"$filters"
+    rpmlint -c "$source_dir/packaging/rpmlint.toml" -r "$filters" "$1" >"$work/rpmlint.log" 2>&1
+    grep -E '^zorvan|packages and' "$work/rpmlint.log"
+    grep -q ' 0 errors, 0 warnings' "$work/rpmlint.log" || fail "rpmlint found errors or warnings"
 }
 
 case $1 in
@@ -72,7 +92,7 @@ deb)
        $(field Architecture) == "$ZORVAN_DEB_ARCH" ]] || fail "control: $(dpkg-deb -f "$deb")"
     [[ -n $(field Maintainer) && -n $(field Description) ]] || fail "no maintainer or description"
     # A static zorvan depends on nothing; a dynamic one on the C library at least.
-    if file -L "$2/zorvan" | grep -q 'statically linked'; then
+    if is_static "$2/zorvan"; then
         [[ -z $(field Depends) ]] || fail "a static zorvan depends on $(field Depends)"
     else
         [[ $(field Depends) == *libc6* ]] || fail "a dynamic zorvan depends on '$(field Depends)'"
@@ -82,33 +102,20 @@ deb)
     expected+=" -rw-r--r-- ./usr/share/lintian/overrides/zorvan -rw-r--r-- ./usr/share/man/man1/zorvan.1.gz"
     expected+=" -rwxr-xr-x ./usr/bin/zorvan "
     [[ $contents == "$expected" ]] || fail "contents: $contents"
-    dpkg-deb -c "$deb" | all_dated "the .deb"
+    dated_by "$deb" "$ZORVAN_SOURCE_DATE_EPOCH"
     dpkg-deb -x "$deb" "$work/unpacked"
-    # The binary the platform's row describes, and the same bytes as the build's.
-    # shellcheck disable=SC2053
-    [[ $(file -b "$work/unpacked/usr/bin/zorvan") == $ZORVAN_FILE ]] ||
-        fail "the .deb's zorvan is '$(file -b "$work/unpacked/usr/bin/zorvan")', not $ZORVAN_FILE"
+    # The binary the platform's row describes (ARM's float ABI included), and the same bytes as
+    # the build's.
+    header=$(binary_header "$work/unpacked/usr/bin/zorvan")
+    [[ $header == "$ZORVAN_HEADER" ]] || fail "the .deb's zorvan is '$header', not '$ZORVAN_HEADER'"
     same_as_built "$work/unpacked/usr/bin/zorvan" "$2/zorvan" "the .deb's zorvan"
-    # ARM's two ABIs look alike to file(1): armhf passes floating-point arguments in VFP
-    # registers, armel (soft float, for boards without a VFP) must not.
-    if [[ $ZORVAN_TRIPLET == arm-* ]]; then
-        vfp=$(readelf -A "$2/zorvan" | grep -c 'Tag_ABI_VFP_args: VFP registers')
-        if [[ $ZORVAN_TRIPLET == *hf ]]; then
-            ((vfp == 1)) || fail "an armhf zorvan that does not pass arguments in VFP registers"
-        else
-            ((vfp == 0)) || fail "an armel zorvan that passes arguments in VFP registers"
-        fi
-    fi
     # The changelog's newest entry is this version's.
     head -n 1 < <(zcat "$work/unpacked/usr/share/doc/zorvan/changelog.gz") | grep -q "^zorvan ($version) " ||
         fail "changelog.gz does not begin with $version"
     /usr/bin/python3 -c 'import sys, debian.copyright
 debian.copyright.Copyright(open(sys.argv[1]), strict=True)' "$work/unpacked/usr/share/doc/zorvan/copyright" \
         2>"$work/dep5.err" || fail "copyright is not DEP-5: $(cat "$work/dep5.err")"
-    # Clean means no error and no warning; informational tags are shown but do not fail.
-    lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
-        fail "lintian: $(grep -v 'running with root' "$work/lintian.log")"
-    grep '^[EWI]:' "$work/lintian.log"
+    lintian_clean "$deb"
     # dpkg -i and -r into a root of its own (root's alone): the machine's own package database
     # stays untouched.
     root=$work/root
@@ -139,28 +146,13 @@ rpm)
     # The architecture is one rpm itself knows (armhf is not: rpm calls it armv7hl).
     grep -Eq "^arch_canon:[[:space:]]+$ZORVAN_RPM_ARCH:" /usr/lib/rpm/rpmrc ||
         fail "rpm knows no architecture $ZORVAN_RPM_ARCH (arch_canon in /usr/lib/rpm/rpmrc)"
-    dates=$(rpm -qp --dump "$rpm" 2>/dev/null | awk '{ print $3 }' | sort -u | tr '\n' ' ')
-    [[ $dates == "$ZORVAN_SOURCE_DATE_EPOCH " ]] || fail "RPM members dated $dates, not $ZORVAN_SOURCE_DATE_EPOCH"
+    dated_by "$rpm" "$ZORVAN_SOURCE_DATE_EPOCH"
     [[ $(rpm -qp --changelog "$rpm" 2>/dev/null | head -n 1) == *" - $version-1" ]] ||
         fail "%changelog does not begin with $version: $(rpm -qp --changelog "$rpm" | head -n 1)"
-    files=$(rpm -qlp "$rpm" 2>/dev/null | grep -v '^/usr/lib/.build-id' | tr '\n' ' ')
+    files=$(rpm_files "$rpm")
     [[ $files == "/usr/bin/zorvan /usr/share/licenses/zorvan /usr/share/licenses/zorvan/LICENSE /usr/share/man/man1/zorvan.1.gz " ]] ||
         fail "files: $files"
-    # The project's settings and its filters for its deliberate choices: no error and no warning.
-    # A dynamic zorvan (a sanitizer build) needs no filter for a static one: rpmlint would
-    # report it unused.
-    filters=$source_dir/packaging/zorvan.rpmlintrc
-    if ! file -L "$2/zorvan" | grep -q 'statically linked'; then
-        grep -v -e statically-linked-binary -e position-independent "$filters" >"$work/dynamic.rpmlintrc"
-        filters=$work/dynamic.rpmlintrc
-        # clang links AddressSanitizer's runtime into the program, and the runtime calls
-        # gethostbyname: a sanitizer build's own, never shipped.
-        readelf -sW "$2/zorvan" | grep -q __asan_init && readelf -sW "$2/zorvan" | grep -q gethostbyname &&
-            echo 'addFilter("binary-or-shlib-calls-gethostbyname")' >>"$filters"
-    fi
-    rpmlint -c "$source_dir/packaging/rpmlint.toml" -r "$filters" "$rpm" >"$work/rpmlint.log" 2>&1
-    grep -E '^zorvan|packages and' "$work/rpmlint.log"
-    grep -q ' 0 errors, 0 warnings' "$work/rpmlint.log" || fail "rpmlint found errors or warnings"
+    rpmlint_clean "$rpm" "$2/zorvan"
     # Into a scratch root and out again (rpm chroots there: root's alone) (a package of another architecture too); zorvan runs from
     # there, the same bytes as the build's. Debian's rpm warns that alien is the way onto Debian
     # itself: not what this is.
@@ -193,19 +185,16 @@ archive)
             [[ $lines -gt 10 && $(grep -c $'\r$' "$work/$text") == "$lines" ]] ||
                 fail "$text does not end every line in CR LF"
         done
-        # Zip keeps local time, to two seconds (zip rounds an odd second up): the members' time
-        # is the source date in UTC.
-        unzip -Z -T "$archive" | awk '/^-/ { print $1, $7 }' | sort -u >"$work/modes"
-        stamp=$(TZ=UTC date -d "@$(((ZORVAN_SOURCE_DATE_EPOCH + 1) / 2 * 2))" '+%Y%m%d.%H%M%S')
-        grep -qv " $stamp" "$work/modes" && fail "zip members not dated $stamp: $(cat "$work/modes")"
-        grep -v '^-rw-r--r-- \|^-rwxr-xr-x ' "$work/modes" | grep -q . && fail "zip member modes: $(cat "$work/modes")"
+        dated_by "$archive" "$ZORVAN_SOURCE_DATE_EPOCH"
+        unzip -Z "$archive" | awk '/^-/ { print $1 }' | sort -u >"$work/modes"
+        grep -v '^-rw-r--r--$\|^-rwxr-xr-x$' "$work/modes" | grep -q . && fail "zip member modes: $(cat "$work/modes")"
         ;;
     *)
         contents=$(tar -tzvf "$archive" | awk '{ print $1, $2, $6 }' | sort | tr '\n' ' ')
         top=${name%.tar.gz}
         expected="-rw-r--r-- 0/0 $top/LICENSE -rw-r--r-- 0/0 $top/README -rw-r--r-- 0/0 $top/zorvan.1 -rwxr-xr-x 0/0 $top/zorvan "
         [[ $contents == "$expected" ]] || fail "$name holds $contents"
-        tar -tzvf "$archive" | all_dated "$name"
+        dated_by "$archive" "$ZORVAN_SOURCE_DATE_EPOCH"
         tar -xzf "$archive" -C "$work"
         same_as_built "$work/$top/zorvan" "$2/zorvan" "the tar.gz's zorvan"
         runs_plain "$work/$top/zorvan" "the tar.gz's zorvan"
@@ -223,7 +212,7 @@ debug)
         cmake --build "$tree"; } >"$work/debug.log" 2>&1 ||
         { tail -n 30 "$work/debug.log"; fail "the Debug build failed"; finish; }
     readelf -SW "$tree/zorvan" | grep -q '\.debug_info' || fail "the Debug build's zorvan has no debug information"
-    file -b "$tree/zorvan" | grep -q 'dynamically linked' || fail "the Debug build's zorvan is not dynamic"
+    is_static "$tree/zorvan" && fail "the Debug build's zorvan is not dynamic"
     archive=$(sed -n 's/^set(CPACK_ZORVAN_ARCHIVE "\(.*\)")$/\1/p' "$tree/CPackConfig.cmake")
     for check in deb rpm archive; do
         bash "$0" $check "$tree" "$archive" >"$work/$check.log" 2>&1 ||
@@ -232,17 +221,36 @@ debug)
     echo "debug: a Debug, dynamically linked build packs as the release does"
     ;;
 notes)
-    # Release notes of any text, released as Keep a Changelog has it: the Unreleased heading
-    # becomes the next version's, bumped in project(). Both package changelogs carry each line
-    # of each note byte for byte, as Debian's and rpm's own tools read them back.
+    # The next release made as its maintainer makes it, Keep a Changelog's way: the Unreleased
+    # heading becomes the next version's with today's date (added where there is none), and
+    # project() says that version. Its notes are the project's own and crafted ones: of any text,
+    # lines as wide as CHANGELOG.md's widest and one wider, a word wider than a line. Both
+    # package changelogs carry each note whole, reflowed within 80 columns, as Debian's and rpm's
+    # own tools read them back; lintian and rpmlint pass the packages.
     package_source
     tar -xzf "$2/zorvan-$version.tar.gz" -C "$work"
     tree=$work/zorvan-$version
-    next=$version.1
+    # The last component of the version, one up, as wide as it was: 0.02 gives 0.03.
+    last=${version##*.}
+    next=${version%.*}.$(printf "%0${#last}d" $((10#$last + 1)))
+    width=$(awk '/^(- |  )/ && length > max { max = length } END { print max }' "$source_dir/CHANGELOG.md")
+    # A note line of exactly the given width: "- " and numbered words (lintian calls a word
+    # twice in a row a spelling error).
+    line_of() { # width
+        local line="- Wide" n=0
+        while ((${#line} < $1)); do line+=" word$((++n))"; done
+        line=${line:0:$1}
+        [[ $line == *" " ]] && line=${line% }x
+        printf '%s' "$line"
+    }
     # shellcheck disable=SC2016
     notes=('- Semicolons; [brackets] and \backslashes\; "quotes", '"'single'"', ${CMAKE_COMMAND} and @VERSION@,'
         '  $(id) `id`, 100% %{name} %%, a trailing backslash \'
-        '- # not a heading, <tags> & *stars*')
+        '- # not a heading, <tags> & *stars*'
+        "$(line_of "$width")" "  $(line_of "$width" | cut -c3-)"
+        "$(line_of $((width + 1)))"
+        "- A word wider than a line: https://example.org/$(printf 'a%.0s' {1..90})/index.html, then more"
+        '  and more words.')
     NOTES=$(printf '%s\n' "${notes[@]}") HEADING="## [$next] - $(date -u +%F)" awk '
         !done && /^## \[/ { print ENVIRON["HEADING"]; print ""; print ENVIRON["NOTES"]; done = 1
                             if ($0 == "## [Unreleased]") next; print "" }
@@ -251,19 +259,28 @@ notes)
     { cmake -S "$tree" -B "$tree/build" -DBUILD_TESTING=OFF && cmake --build "$tree/build" &&
         (cd "$tree/build" && cpack -G DEB && cpack -G RPM); } >"$work/notes.log" 2>&1 ||
         { tail -n 40 "$work/notes.log"; fail "the release of such notes did not build and pack"; finish; }
-    # The new release's note lines, read from CHANGELOG.md here, and as each format indents them.
-    awk '/^## \[/ { n++ } n == 1 && /^(- |  )/' "$tree/CHANGELOG.md" >"$work/rpm.expected"
-    sed 's/^  /    /; s/^- /  * /' "$work/rpm.expected" >"$work/debian.expected"
-    dpkg-deb --fsys-tarfile "$tree/build/zorvan_${next}_$ZORVAN_DEB_ARCH.deb" |
-        tar -xO ./usr/share/doc/zorvan/changelog.gz | gzip -d >"$work/changelog"
-    dpkg-parsechangelog -l "$work/changelog" -S Changes | sed '1,/^\.$/d' >"$work/debian.got"
-    cmp -s "$work/debian.expected" "$work/debian.got" ||
-        fail "the Debian changelog's notes: $(diff "$work/debian.expected" "$work/debian.got")"
-    rpm -qp --changelog "$tree/build/zorvan-$next-1.$ZORVAN_RPM_ARCH.rpm" 2>/dev/null |
-        sed -n '2,/^$/p' | sed '/^$/d' >"$work/rpm.got"
-    cmp -s "$work/rpm.expected" "$work/rpm.got" ||
-        fail "the RPM %changelog's notes: $(diff "$work/rpm.expected" "$work/rpm.got")"
-    echo "notes: $(wc -l <"$work/rpm.expected") lines whole in both changelogs of $next"
+    deb=$tree/build/zorvan_${next}_$ZORVAN_DEB_ARCH.deb
+    rpm=$tree/build/zorvan-$next-1.$ZORVAN_RPM_ARCH.rpm
+    markdown_notes "$tree/CHANGELOG.md" newest >"$work/expected"
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/zorvan/changelog.gz | gzip -d >"$work/changelog"
+    dpkg-parsechangelog -l "$work/changelog" -S Changes | sed '1,/^\.$/d' >"$work/debian.lines"
+    package_notes '  * ' '    ' <"$work/debian.lines" >"$work/debian.got"
+    cmp -s "$work/expected" "$work/debian.got" ||
+        fail "the Debian changelog's notes: $(diff "$work/expected" "$work/debian.got")"
+    rpm -qp --changelog "$rpm" 2>/dev/null | sed -n '2,/^$/p' | sed '/^$/d' >"$work/rpm.lines"
+    package_notes '- ' '  ' <"$work/rpm.lines" >"$work/rpm.got"
+    cmp -s "$work/expected" "$work/rpm.got" ||
+        fail "the RPM %changelog's notes: $(diff "$work/expected" "$work/rpm.got")"
+    # Within 80 columns but for a word that no line holds.
+    for format in debian rpm; do
+        wide=$(awk 'length > 80 && !/example\.org/' "$work/$format.lines")
+        [[ -z $wide ]] || fail "$format changelog lines wider than 80 columns: $wide"
+    done
+    grep -q 'https://example.org/a*/index.html,$' "$work/debian.lines" || fail "the long word is not whole on a line"
+    lintian_clean "$deb"
+    rpmlint_clean "$rpm" "$tree/build/zorvan"
+    echo "notes: $(wc -l <"$work/expected") notes of $next whole in both changelogs, each within 80 columns:"
+    cat "$work/debian.lines"
     ;;
 esac
 finish

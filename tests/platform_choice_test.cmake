@@ -1,34 +1,29 @@
-# The row a native build picks, for hosts as their compilers describe them: stated here once more
-# on purpose, with what uname -m says beside each, which alone would pick wrongly. A host no row
-# names picks none.
+# The row a native build picks, for hosts as their compilers describe them: Debian's, as
+# architectures.txt states them apart from the table, and other distributions' below, with what
+# uname -m says beside each, which alone would pick wrongly. A host no row names picks none.
 # Usage: cmake -P platform_choice_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/platforms.cmake)
 # uname -m | the compiler's target (gcc -dumpmachine, as Debian's, Fedora's and RHEL's (redhat),
 # openSUSE's (suse), Alpine's, Arch's and Gentoo's compilers print it; for MSVC,
 # processor-system) | row
-set(cases
-  "x86_64|x86_64-linux-gnu|linux-x86_64"
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/architectures.txt debian REGEX "^[^#]")
+set(cases "")
+foreach(line IN LISTS debian)
+  string(REGEX MATCH "^[^|]*\\|[^|]*\\|[^|]*" case "${line}")
+  list(APPEND cases "${case}")
+endforeach()
+list(APPEND cases
   "x86_64|x86_64-redhat-linux|linux-x86_64"
   "x86_64|x86_64-pc-linux-gnu|linux-x86_64"
   "x86_64|x86_64-alpine-linux-musl|linux-x86_64"
-  "aarch64|aarch64-linux-gnu|linux-aarch64"
   "aarch64|aarch64-redhat-linux|linux-aarch64"
-  "armv5tel|arm-linux-gnueabi|linux-armel"
   "armv7l|arm-linux-gnueabi|linux-armel"
-  "armv7l|arm-linux-gnueabihf|linux-armhf"
   "armv7l|armv7l-unknown-linux-gnueabihf|linux-armhf"
   "armv7l|armv7hl-redhat-linux-gnueabi|linux-armhf"
-  "i686|i686-linux-gnu|linux-i686"
   "i586|i586-linux-gnu|linux-i686"
-  "mips64|mips64el-linux-gnuabi64|linux-mips64el"
   "mips64|mips64-linux-gnuabi64|"
-  "ppc64le|powerpc64le-linux-gnu|linux-ppc64el"
-  "ppc64|powerpc64-linux-gnu|"
-  "riscv64|riscv64-linux-gnu|linux-riscv64"
-  "s390x|s390x-linux-gnu|linux-s390x"
   "loongarch64|loongarch64-linux-gnu|"
-  "sparc64|sparc64-linux-gnu|"
   "alpha|alpha-linux-gnu|"
   "x86_64|x86_64-suse-linux|linux-x86_64"
   "aarch64|aarch64-suse-linux|linux-aarch64"
@@ -49,8 +44,6 @@ set(cases
   "s390x|s390x-redhat-linux|linux-s390x"
   "s390x|s390x-suse-linux|linux-s390x"
   "s390x|s390x-ibm-linux-gnu|linux-s390x"
-  "AMD64|x86_64-w64-mingw32|windows-x64"
-  "x86|i686-w64-mingw32|windows-x86"
   "ARM64|aarch64-w64-mingw32|"
   "AMD64|AMD64-Windows|windows-x64"
   "x86|X86-Windows|windows-x86"

@@ -1,31 +1,23 @@
 #!/usr/bin/env bash
 # Every column of cmake/platforms.cmake held against something that does not read the table:
 # Debian's own tools (dpkg-architecture, the owner of the compiler, the files of musl-dev), rpm's
-# list of architectures, what each built binary says of itself (readelf, file), and a second
+# list of architectures, what each built binary says of itself (readelf, its header's bytes), and a second
 # table below that states once more, on purpose, what Debian and rpm call each architecture.
 # Usage: platform_facts.sh BUILD_DIR   (each platform's build in BUILD_DIR/<platform>, where made)
 set -u
 source "$(dirname "$0")/lib.sh"
 build=$1
-for tool in dpkg-architecture readelf file; do
-    command -v $tool >/dev/null || skip "$tool is missing (apt-get install --no-install-recommends dpkg-dev binutils file)"
-done
 
-# By Debian's name for the processor (DEB_HOST_ARCH_CPU): the RPM architecture of the release's
-# binary (i686, not i386: the compilers emit cmov; armv5tel and armv7hl for the two ABIs), what
-# readelf calls its machine, and qemu-user's runner.
-declare -A rpm_arch=([amd64]=x86_64 [arm64]=aarch64 [armel]=armv5tel [armhf]=armv7hl
-    [riscv64]=riscv64 [i386]=i686 [mips64el]=mips64el [ppc64el]=ppc64le [s390x]=s390x)
-declare -A machine=([amd64]="Advanced Micro Devices X86-64" [arm64]=AArch64 [arm]=ARM
-    [riscv64]=RISC-V [i386]="Intel 80386" [mips64el]="MIPS R3000" [ppc64el]=PowerPC64
-    [s390x]="IBM S/390")
-declare -A runner=([amd64]="" [arm64]=qemu-aarch64-static [arm]=qemu-arm-static
-    [riscv64]=qemu-riscv64-static [i386]=qemu-i386-static [mips64el]=qemu-mips64el-static
-    [ppc64el]=qemu-ppc64le-static [s390x]=qemu-s390x-static)
-# Windows, by the compiler's triplet: what file(1) says of the exe, and what runs it here.
-declare -A windows_file=([x86_64-w64-mingw32]="PE32+ executable (console) x86-64"
-    [i686-w64-mingw32]="PE32 executable (console) Intel 80386")
-declare -A windows_runner=([x86_64-w64-mingw32]=wine64 [i686-w64-mingw32]=-)
+# The second table, tests/architectures.txt, by Debian's architecture (Windows: by triplet): the
+# RPM architecture of the release's binary (i686, not i386: the compilers emit cmov; armv5tel
+# and armv7hl for the two ABIs), qemu-user's runner and the machine readelf names (objdump's
+# format for Windows).
+declare -A rpm_arch=() runner=() machine=()
+while IFS='|' read -r _ triplet _ deb rpm run named; do
+    [[ $triplet == \#* || -z $triplet ]] && continue
+    key=${deb:-$triplet}
+    rpm_arch[$key]=$rpm runner[$key]=$run machine[$key]=$named
+done <"$(dirname "$0")/architectures.txt"
 
 # The compiler's package: the owner of TRIPLET-g++ (through the alternatives, where that is a
 # link), or a package that the row's depends on.
@@ -39,18 +31,24 @@ package_owns_compiler() { # package triplet
 }
 
 checked=0
-while IFS='|' read -r name triplet package deb_arch rpm libc run glob; do
+while IFS='|' read -r name triplet package deb_arch rpm libc run header; do
     package_owns_compiler "$package" "$triplet"
     binary=$build/$name/zorvan
     if [[ $name == windows-* ]]; then
-        [[ -n ${windows_file[$triplet]:-} ]] || { fail "$name: no Windows target $triplet known here"; continue; }
+        [[ -n ${machine[$triplet]:-} ]] || { fail "$name: no Windows target $triplet known here"; continue; }
         [[ -z $deb_arch && -z $rpm ]] || fail "$name: a Windows row with Debian or RPM architecture"
-        [[ $run == "${windows_runner[$triplet]}" ]] || fail "$name: runner $run, not ${windows_runner[$triplet]}"
+        [[ $run == "${runner[$triplet]}" ]] || fail "$name: runner $run, not ${runner[$triplet]}"
         if [[ -f $binary.exe ]]; then
-            what=$(file -b "$binary.exe")
-            [[ $what == "${windows_file[$triplet]}"* ]] || fail "$name: the exe is '$what'"
-            # shellcheck disable=SC2053
-            [[ $what == $glob ]] || fail "$name: the row's file glob '$glob' does not match '$what'"
+            # objdump: the format; the row's header, its machine and a console program.
+            headers=$("$triplet-objdump" -p "$binary.exe")
+            grep -q "file format ${machine[$triplet]}\$" <<<"$headers" ||
+                fail "$name: the exe is not ${machine[$triplet]}: $(grep 'file format' <<<"$headers")"
+            grep -q $'Subsystem\t\t00000003\t(Windows CUI)' <<<"$headers" || fail "$name: the exe is no console program"
+            [[ $header == "$(binary_header "$binary.exe")" && $header == *" console" ]] ||
+                fail "$name: the row's header '$header', the exe's '$(binary_header "$binary.exe")'"
+            [[ ${machine[$triplet]} == pei-x86-64 && $header == "PE32+ 0x8664 "* ||
+               ${machine[$triplet]} == pei-i386 && $header == "PE32 0x14c "* ]] ||
+                fail "$name: the row's header '$header' is not ${machine[$triplet]}'s"
             checked=$((checked + 1))
         fi
         continue
@@ -63,7 +61,7 @@ while IFS='|' read -r name triplet package deb_arch rpm libc run glob; do
     [[ $rpm == "${rpm_arch[$deb_arch]:-?}" ]] || fail "$name: RPM architecture $rpm, not ${rpm_arch[$deb_arch]:-?}"
     grep -Eq "^arch_canon:[[:space:]]+$rpm:" /usr/lib/rpm/rpmrc 2>/dev/null ||
         [[ ! -f /usr/lib/rpm/rpmrc ]] || fail "$name: rpm knows no architecture $rpm"
-    [[ $run == "${runner[$cpu]-?}" ]] || fail "$name: runner '$run', not '${runner[$cpu]-?}'"
+    [[ $run == "${runner[$deb_arch]-?}" ]] || fail "$name: runner '$run', not '${runner[$deb_arch]-?}'"
     # The C library: Debian's musl-dev of the architecture has that directory.
     if [[ $libc == *-musl* ]]; then
         if dpkg -L "musl-dev:$deb_arch" >/dev/null 2>&1; then
@@ -85,11 +83,11 @@ while IFS='|' read -r name triplet package deb_arch rpm libc run glob; do
     fi
     [[ -f $binary ]] || { echo "NOTE: $name is not built here: its binary is not checked"; continue; }
     checked=$((checked + 1))
-    header=$(readelf -hW "$binary")
+    elf=$(readelf -hW "$binary")
     bits=$(host DEB_HOST_ARCH_BITS) endian=$(host DEB_HOST_ARCH_ENDIAN)
-    grep -q "Class: *ELF$bits" <<<"$header" || fail "$name: not an ELF$bits binary, as $deb_arch is"
-    grep -q "Data: .*$endian endian" <<<"$header" || fail "$name: not $endian-endian, as $deb_arch is"
-    grep -q "Machine: *${machine[$cpu]}\$" <<<"$header" || fail "$name: machine is not ${machine[$cpu]}"
+    grep -q "Class: *ELF$bits" <<<"$elf" || fail "$name: not an ELF$bits binary, as $deb_arch is"
+    grep -q "Data: .*$endian endian" <<<"$elf" || fail "$name: not $endian-endian, as $deb_arch is"
+    grep -q "Machine: *${machine[$deb_arch]}\$" <<<"$elf" || fail "$name: machine is not ${machine[$deb_arch]}"
     # ARM: Debian's armhf passes floating-point arguments in VFP registers, armel must not, and
     # armel's binary runs on ARMv5 (no ARMv7 instruction).
     if [[ $cpu == arm ]]; then
@@ -101,16 +99,23 @@ while IFS='|' read -r name triplet package deb_arch rpm libc run glob; do
             grep -Eq 'Tag_CPU_arch: v(4T?|5TE?J?)$' <<<"$attributes" || fail "$name: built for $(grep Tag_CPU_arch: <<<"$attributes"), not ARMv5"
         fi
     fi
-    # A static glibc reads GLIBC_TUNABLES at start; musl knows no such thing.
     if [[ $libc == glibc ]]; then
-        grep -q GLIBC_TUNABLES "$binary" || fail "$name: not linked with glibc"
+        links_glibc "$binary" || fail "$name: not linked with glibc"
     else
-        grep -q GLIBC_TUNABLES "$binary" && fail "$name: linked with glibc, not musl"
+        links_glibc "$binary" && fail "$name: linked with glibc, not musl"
     fi
-    what=$(file -b "$binary")
-    # shellcheck disable=SC2053
-    [[ $what == $glob ]] || fail "$name: the row's file glob '$glob' does not match '$what'"
-    [[ $glob == "ELF $bits-bit"* ]] || fail "$name: the file glob '$glob' does not say ELF $bits-bit"
+    # The row's header is the binary's, read from its bytes, and says what readelf and Debian
+    # said above: its class, byte order and, for ARM, its float ABI.
+    [[ $header == "$(binary_header "$binary")" ]] ||
+        fail "$name: the row's header '$header', the binary's '$(binary_header "$binary")'"
+    order=LSB
+    [[ $endian == big ]] && order=MSB
+    [[ $header == "ELF$bits $order "* ]] || fail "$name: the row's header '$header' does not say ELF$bits $order"
+    if [[ $cpu == arm ]]; then
+        float=soft-float
+        [[ $(host DEB_HOST_ARCH_ABI) == eabihf ]] && float=hard-float
+        [[ $header == *" $float" ]] || fail "$name: the row's header '$header' does not say $float"
+    fi
 done < <(cmake -D ZORVAN_LIST=rows -P "$(dirname "$0")/../cmake/platforms.cmake")
 echo "platform facts: every row against Debian's and rpm's tools; $checked built binaries against the table"
 finish

@@ -49,21 +49,45 @@ dist=$tree/build-release/dist
 cp "$dist/SHA256SUMS" "$work/first.sums"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold"
 
-# Every member of every artifact dated by the epoch: tar listings, the .deb's, the zip's (local
-# time, in UTC, to two seconds) and the RPM's files and build time.
-stamp=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M')
+# The buildinfo says what made the release, as this machine has it: its Debian release, the
+# epoch, every artifact's sum and size, and each package with its installed version, the owners
+# of each row's compiler and musl among them.
+buildinfo=$dist/zorvan-$version.buildinfo
+grep -q " zorvan-$version.buildinfo\$" "$dist/SHA256SUMS" || fail "SHA256SUMS does not cover the buildinfo"
+field() { awk -v name="$1:" '$1 == name { on = 1; sub(/^[^:]*: ?/, ""); if ($0 != "") print; next }
+    /^[^ ]/ { on = 0 } on { sub(/^ /, ""); print }' "$buildinfo"; }
+[[ $(field Build-Origin) == "$(. /etc/os-release && echo "$PRETTY_NAME")" ]] ||
+    fail "the buildinfo's Build-Origin is '$(field Build-Origin)'"
+[[ $(field Build-Debian-Version) == "$(cat /etc/debian_version)" ]] || fail "the buildinfo's Debian version is '$(field Build-Debian-Version)'"
+[[ $(field Environment) == "SOURCE_DATE_EPOCH=\"$epoch\"" ]] || fail "the buildinfo's Environment is '$(field Environment)'"
+(cd "$dist" && for name in *; do
+    [[ $name == SHA256SUMS || $name == *.buildinfo ]] || echo "$(sha256sum <"$name" | cut -d' ' -f1) $(stat -c %s "$name") $name"
+done) >"$work/sums.expected"
+field Checksums-Sha256 | cmp -s - "$work/sums.expected" ||
+    fail "the buildinfo's checksums: $(field Checksums-Sha256 | diff "$work/sums.expected" -)"
+field Installed-Build-Depends | tr -d , >"$work/packages"
+while read -r package _ installed; do
+    [[ "$(dpkg-query -W -f '${Version}' "$package"))" == "$installed" ]] ||
+        fail "the buildinfo has $package $installed, this machine $(dpkg-query -W -f '${Version}' "$package")"
+done <"$work/packages"
+owner() { dpkg -S "$1" 2>/dev/null | head -n 1 | sed 's/: .*//'; }
+for tool in cmake dpkg-deb rpmbuild zip; do
+    grep -q "^$(owner "$(readlink -f "$(command -v $tool)")") " "$work/packages" || fail "the buildinfo lacks $tool's package"
+done
+while IFS='|' read -r platform triplet _ _ _ libc _; do
+    compiler=$(owner "$(readlink -f "$(command -v "$triplet-g++")")")
+    grep -q "^$compiler " "$work/packages" || fail "$platform: the buildinfo lacks its compiler's $compiler"
+    if [[ $libc == *-musl* ]]; then
+        musl=$(owner "/usr/lib/$libc/musl-gcc.specs")
+        grep -q "^$musl " "$work/packages" || fail "$platform: the buildinfo lacks its $musl"
+    elif [[ $libc == musl_* ]]; then
+        field Built-From-Source | grep -qx "musl (= ${libc#musl_})" || fail "$platform: the buildinfo lacks musl's source ${libc#musl_}"
+    fi
+done < <(cmake -D ZORVAN_LIST=rows -P "$source_dir/cmake/platforms.cmake")
+
+# Every member of every artifact dated by the epoch.
 for artifact in "$dist"/*; do
-    name=${artifact##*/}
-    case $name in
-    *.tar.gz) dates=$(tar -tzvf "$artifact" | awk '{ print $4, $5 }' | sort -u) ;;
-    *.deb) dates=$(dpkg-deb -c "$artifact" | awk '{ print $4, $5 }' | sort -u) ;;
-    *.zip) dates=$(TZ=UTC unzip -Z -T "$artifact" | awk '/^-/ { print $7 }' | sort -u)
-        [[ $dates == "$(TZ=UTC date -d "@$epoch" '+%Y%m%d.%H%M%S')" ]] && dates=$stamp ;;
-    *.rpm) dates=$( { rpm -qp --dump "$artifact" | awk '{ print $3 }'; rpm -qp --qf '%{BUILDTIME}\n' "$artifact"; } 2>/dev/null | sort -u)
-        [[ $dates == "$epoch" ]] && dates=$stamp ;;
-    SHA256SUMS) continue ;;
-    esac
-    [[ $dates == "$stamp" ]] || fail "$name: dated $(tr '\n' ' ' <<<"$dates"), not the epoch's $stamp"
+    [[ $artifact == */SHA256SUMS || $artifact == *.buildinfo ]] || dated_by "$artifact" "$epoch"
 done
 
 # The shipped Linux binaries: no symbol table, no compilers' names; x86_64's is musl's.
@@ -72,33 +96,31 @@ for archive in "$dist"/zorvan-"$version"-linux-*.tar.gz; do
     platform=${platform%.tar.gz}
     tar -xzf "$archive" -C "$work" "zorvan-$version-$platform/zorvan"
     binary=$work/zorvan-$version-$platform/zorvan
-    sections=$(readelf -SW "$binary")
-    grep -Eq '\.symtab|\.comment|\.debug' <<<"$sections" &&
-        fail "$platform: the shipped zorvan has a symbol table, .comment or debug information"
-    file -b "$binary" | grep -q 'statically linked' || fail "$platform: the shipped zorvan is not static"
+    stripped "$binary" || fail "$platform: the shipped zorvan has a symbol table, .comment or debug information"
+    is_static "$binary" || fail "$platform: the shipped zorvan is not static"
 done
 # Each linked with musl where its row says so, and small: a static glibc is 370 to 930 KB.
 while IFS='|' read -r platform _ _ _ _ libc _; do
     [[ $platform == linux-* ]] || continue
     binary=$work/zorvan-$version-$platform/zorvan
     if [[ $libc == *musl* ]]; then
-        grep -q GLIBC_TUNABLES "$binary" && fail "$platform: the shipped zorvan is linked with glibc"
+        links_glibc "$binary" && fail "$platform: the shipped zorvan is linked with glibc"
     fi
     (($(stat -c %s "$binary") <= size_budget)) || fail "$platform: the shipped zorvan has $(stat -c %s "$binary") bytes"
 done < <(cmake -D ZORVAN_LIST=rows -P "$source_dir/cmake/platforms.cmake")
 binary=$work/zorvan-$version-linux-x86_64/zorvan
 
-# CHANGELOG.md read on its own: every line of every note, which both package changelogs carry.
-awk '/^## \[[0-9]/ { notes = 1; next } /^## / { notes = 0 } notes && /^(- |  )/ {
-    sub(/^(- |  +)/, ""); print }' "$source_dir/CHANGELOG.md" >"$work/notes"
+# CHANGELOG.md read on its own: every note of every release, which both package changelogs carry
+# whole.
+markdown_notes "$source_dir/CHANGELOG.md" >"$work/notes"
 [[ -s $work/notes ]] || fail "no note read from CHANGELOG.md"
 dpkg-deb --fsys-tarfile "$dist/zorvan_${version}_amd64.deb" | tar -xO ./usr/share/doc/zorvan/changelog.gz |
-    zcat >"$work/debian.changelog"
-rpm -qp --changelog "$dist/zorvan-$version-1.x86_64.rpm" >"$work/rpm.changelog" 2>/dev/null
-while read -r note; do
-    grep -qF -- "$note" "$work/debian.changelog" || fail "the Debian changelog lacks '$note'"
-    grep -qF -- "$note" "$work/rpm.changelog" || fail "the RPM %changelog lacks '$note'"
-done <"$work/notes"
+    zcat | package_notes '  * ' '    ' >"$work/debian.notes"
+rpm -qp --changelog "$dist/zorvan-$version-1.x86_64.rpm" 2>/dev/null | package_notes '- ' '  ' >"$work/rpm.notes"
+for format in debian rpm; do
+    cmp -s "$work/notes" "$work/$format.notes" ||
+        fail "the $format changelog's notes: $(diff "$work/notes" "$work/$format.notes")"
+done
 
 # The manual page's example, as the page prints it, with the released zorvan on PATH: a count.
 dpkg-deb --fsys-tarfile "$dist/zorvan_${version}_amd64.deb" | tar -xO ./usr/share/man/man1/zorvan.1.gz >"$work/zorvan.1.gz"
@@ -139,7 +161,7 @@ tr -s ' \n' ' ' <"$work/short.log" | grep -q "is not an artifact of this release
 # One platform's presets, as the README gives them, in the tree the release built: they are the
 # release's configuration (nothing is relinked) and give its bytes; so does package_source.
 (cd "$tree" && umask 022 && export SOURCE_DATE_EPOCH=$epoch && cmake --preset linux-aarch64 &&
-    cmake --build --preset linux-aarch64 && cpack --preset linux-aarch64 &&
+    cmake --build build-release/linux-aarch64 && (cd build-release/linux-aarch64 && cpack) &&
     cmake --build build-release --target package_source) >"$work/preset.log" 2>&1 ||
     { tail -n 30 "$work/preset.log"; fail "the linux-aarch64 presets failed"; }
 [[ $linked -nt $work/before-used ]] &&
@@ -181,5 +203,5 @@ if ! cmp -s "$work/first.sums" "$sums_second"; then
         timeout 600 diffoscope --text - "$dist/$artifact" "$second/build-release/dist/$artifact" | head -n 80
     fi
 fi
-echo "release: $(wc -l <"$dist/SHA256SUMS") artifacts, dated $stamp, the same from the used tree, the presets and a second build"
+echo "release: $(wc -l <"$dist/SHA256SUMS") artifacts, dated by the epoch $epoch, the same from the used tree, the presets and a second build"
 finish

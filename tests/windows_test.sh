@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # zorvan.exe: its PE header, imports and version resource; and the 64-bit build run under wine,
 # in a pipe and on a console. The 32-bit build, which this kernel cannot run, is inspected only.
-# Usage: windows_test.sh inspect ZORVAN.EXE | windows_test.sh run ZORVAN.EXE WINEPREFIX
+# Usage: windows_test.sh inspect ZORVAN.EXE | windows_test.sh run ZORVAN.EXE WINEPREFIX RUNNER
 set -u
 source "$(dirname "$0")/lib.sh"
 exe=$2
@@ -10,7 +10,7 @@ version=$ZORVAN_VERSION
 # The header, the imports and the version resource, as Windows and Explorer's Properties see them.
 inspect() {
     local objdump headers dlls fields
-    if [[ $(file -b "$exe") == PE32+* ]]; then
+    if [[ $(binary_header "$exe") == PE32+* ]]; then
         objdump=x86_64-w64-mingw32-objdump format=pei-x86-64 subsystem="5 2"
     else
         objdump=i686-w64-mingw32-objdump format=pei-i386 subsystem="5 0"
@@ -81,10 +81,8 @@ if [[ $1 == inspect ]]; then
 fi
 
 export WINEPREFIX=$3 WINEDEBUG=-all
-# Debian's wine wrapper takes the 32-bit loader whenever wine32 is installed, which this kernel
-# cannot start: the 64-bit exe goes to the 64-bit loader itself.
-wine=/usr/lib/wine/wine64
-[[ -x $wine ]] || wine=wine64
+# The platform's runner, as cmake/platforms.cmake finds it: the 64-bit loader itself.
+wine=$4
 # Standard error goes to a file: wine's own complaints are shown when a run fails.
 wine_run() { "$wine" "$exe" "$@" 2>"$WINEPREFIX.err"; }
 wine_failed() { fail "$*"; echo "wine's standard error:"; cat "$WINEPREFIX.err"; }

@@ -22,15 +22,15 @@ const char* read_proc_meminfo(MemorySnapshot& snapshot)
     if (fd < 0)
         return strerror(errno);
     struct stat status {};
-    // The kernel writes the whole file (about 1.5 KiB) in one read of a buffer this size; a read
-    // that fills it may have left lines behind.
-    char text[4096];
     const char* why = nullptr;
     if (fstat(fd, &status) != 0) {
         why = strerror(errno);
     } else if (!S_ISREG(status.st_mode)) {
         why = "not a regular file";
     } else {
+        // The kernel writes the whole file (about 1.5 KiB) in one read of a buffer this size; a
+        // read that fills it may have left lines behind.
+        char text[4096];
         const ssize_t length = read(fd, text, sizeof text);
         if (length < 0)
             why = strerror(errno);
