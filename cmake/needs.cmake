@@ -32,6 +32,7 @@ set(ZORVAN_NEEDS
   "distribution_makepkg|makepkg bsdtar@libarchive-tools"
   "distribution_debian|dpkg-buildflags@dpkg-dev dh@debhelper /usr/share/build-essential/essential-packages-list@build-essential lintian root namespaces"
   "platform_facts|dpkg-architecture@dpkg-dev rpmbuild@rpm"
+  "cross_suite|platform"
   "hosts|qemu-sparc64@qemu-user powerpc64-linux-gnu-g++@g++-powerpc64-linux-gnu sparc64-linux-gnu-g++@g++-sparc64-linux-gnu dpkg-deb@dpkg rpmbuild@rpm compilers"
   "windows_run|python3:pefile@python3-pefile script@bsdutils platform"
   "windows_inspect|python3:pefile@python3-pefile platform"
