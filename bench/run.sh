@@ -3,7 +3,7 @@
 # bytes and instructions of its released binary (from the release's tar.gz) beside that
 # architecture's floor, a static program that returns at once, linked with the same C library:
 # instructions by callgrind where the binary runs natively (x86_64), else by qemu-user, one
-# instruction a block (-singlestep), each block's execution traced (-d exec,nochain). Then, on
+# instruction a block, each block's execution traced (-d exec,nochain). Then, on
 # x86_64, wall time and peak memory beside the glibc floor, the default developer build and
 # free(1).
 # Needs cmake, valgrind, qemu-user and the table's compilers; hyperfine and GNU time too
@@ -52,7 +52,11 @@ instructions() { # runner command words...: instructions executed, start to exit
         "${clean_env[@]}" valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$@" \
             2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
     else
-        "${clean_env[@]}" "$runner" -singlestep -d exec,nochain -D "$work/trace" "$@" >/dev/null
+        # One instruction a block: -one-insn-per-tb since qemu 8.1, -singlestep before (Debian
+        # 12's qemu 7.2), which qemu 9 no longer knows.
+        local one_per_block=-singlestep
+        "$runner" -h | grep -q -- -one-insn-per-tb && one_per_block=-one-insn-per-tb
+        "${clean_env[@]}" "$runner" "$one_per_block" -d exec,nochain -D "$work/trace" "$@" >/dev/null
         grep -c '^Trace' "$work/trace"
     fi
 }
