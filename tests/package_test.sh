@@ -222,17 +222,21 @@ debug)
     ;;
 notes)
     # The next release made as its maintainer makes it, Keep a Changelog's way: the Unreleased
-    # heading becomes the next version's with today's date (added where there is none), and
-    # project() says that version. Its notes are the project's own and crafted ones: of any text,
-    # lines as wide as CHANGELOG.md's widest and one wider, a word wider than a line. Both
-    # package changelogs carry each note whole, reflowed within 80 columns, as Debian's and rpm's
-    # own tools read them back; lintian and rpmlint pass the packages.
+    # heading becomes the next version's with today's date, and project() says that version (just
+    # after a release, with no Unreleased heading, the newest release is made again). Its notes
+    # are the project's own and crafted ones: of any text, lines as wide as CHANGELOG.md's widest
+    # and one wider, a word wider than a line. Both package changelogs carry each note whole,
+    # reflowed within 80 columns, as Debian's and rpm's own tools read them back; lintian and
+    # rpmlint pass the packages.
     package_source
     tar -xzf "$2/zorvan-$version.tar.gz" -C "$work"
     tree=$work/zorvan-$version
-    # The last component of the version, one up, as wide as it was: 0.02 gives 0.03.
-    last=${version##*.}
-    next=${version%.*}.$(printf "%0${#last}d" $((10#$last + 1)))
+    # The next version: the last component one up, as wide as it was (0.02 gives 0.03).
+    next=$version
+    if grep -qx '## \[Unreleased\]' "$source_dir/CHANGELOG.md"; then
+        last=${version##*.}
+        next=${version%.*}.$(printf "%0${#last}d" $((10#$last + 1)))
+    fi
     width=$(awk '/^(- |  )/ && length > max { max = length } END { print max }' "$source_dir/CHANGELOG.md")
     # A note line of exactly the given width: "- " and numbered words (lintian calls a word
     # twice in a row a spelling error).
@@ -252,8 +256,8 @@ notes)
         "- A word wider than a line: https://example.org/$(printf 'a%.0s' {1..90})/index.html, then more"
         '  and more words.')
     NOTES=$(printf '%s\n' "${notes[@]}") HEADING="## [$next] - $(date -u +%F)" awk '
-        !done && /^## \[/ { print ENVIRON["HEADING"]; print ""; print ENVIRON["NOTES"]; done = 1
-                            if ($0 == "## [Unreleased]") next; print "" }
+        !done && /^## \[/ { print ($0 == "## [Unreleased]" ? ENVIRON["HEADING"] : $0); print ""
+                            print ENVIRON["NOTES"]; done = 1; next }
         { print }' "$source_dir/CHANGELOG.md" >"$tree/CHANGELOG.md"
     sed -i "s/^project(zorvan VERSION $version /project(zorvan VERSION $next /" "$tree/CMakeLists.txt"
     { cmake -S "$tree" -B "$tree/build" -DBUILD_TESTING=OFF && cmake --build "$tree/build" &&
