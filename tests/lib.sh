@@ -108,34 +108,32 @@ package_notes() { # bullet indent
 # ("ELF32 LSB 40 hard-float"); for PE its format, machine and subsystem ("PE32+ 0x8664 console").
 # The rows of cmake/platforms.cmake say the same of their binaries.
 binary_header() { # file
-    local bytes
-    bytes=$(od -An -tx1 -N4 "$1" | tr -d ' ')
-    if [[ $bytes == 7f454c46 ]]; then
-        local class data endian machine flags_at flags header
-        class=$(od -An -tu1 -j4 -N1 "$1" | tr -d ' ') data=$(od -An -tu1 -j5 -N1 "$1" | tr -d ' ')
-        endian=little header="ELF$((class * 32)) LSB"
-        ((data == 2)) && endian=big header="ELF$((class * 32)) MSB"
-        machine=$(od -An -tu2 --endian=$endian -j18 -N2 "$1" | tr -d ' ')
-        header+=" $machine"
+    # The bytes of file at an offset, as od's type (x1, u2, ...) reads them in a byte order.
+    bytes_at() { od -An -t"$2" --endian="${4:-little}" -j"$1" -N"$3" "$file" | tr -d ' '; }
+    local file=$1 magic
+    magic=$(bytes_at 0 x1 4)
+    if [[ $magic == 7f454c46 ]]; then
+        local bits order=LSB endian=little machine flags header
+        bits=$(($(bytes_at 4 u1 1) * 32))
+        (($(bytes_at 5 u1 1) == 2)) && order=MSB endian=big
+        machine=$(bytes_at 18 u2 2 $endian)
+        header="ELF$bits $order $machine"
         if ((machine == 40)); then
-            flags_at=36
-            flags=$(od -An -tu4 --endian=$endian -j$flags_at -N4 "$1" | tr -d ' ')
-            # EF_ARM_ABI_FLOAT_HARD 0x400, EF_ARM_ABI_FLOAT_SOFT 0x200
+            # ELF32's e_flags: EF_ARM_ABI_FLOAT_HARD 0x400, EF_ARM_ABI_FLOAT_SOFT 0x200.
+            flags=$(bytes_at 36 u4 4 $endian)
             if ((flags & 0x400)); then header+=" hard-float"; elif ((flags & 0x200)); then header+=" soft-float"; fi
         fi
         echo "$header"
-    elif [[ $bytes == 4d5a* ]]; then
-        local pe magic machine subsystem format
-        pe=$(od -An -tu4 --endian=little -j60 -N4 "$1" | tr -d ' ')
-        [[ $(od -An -tx1 -j"$pe" -N4 "$1" | tr -d ' ') == 50450000 ]] || { echo "MZ without PE"; return; }
-        machine=$(od -An -tx2 --endian=little -j$((pe + 4)) -N2 "$1" | tr -d ' ')
-        magic=$(od -An -tx2 --endian=little -j$((pe + 24)) -N2 "$1" | tr -d ' ')
-        subsystem=$(od -An -tu2 --endian=little -j$((pe + 24 + 68)) -N2 "$1" | tr -d ' ')
-        case $magic in 010b) format=PE32 ;; 020b) format=PE32+ ;; *) format="PE magic $magic" ;; esac
+    elif [[ $magic == 4d5a* ]]; then
+        local pe format subsystem
+        pe=$(bytes_at 60 u4 4)
+        [[ $(bytes_at "$pe" x1 4) == 50450000 ]] || { echo "MZ without PE"; return; }
+        case $(bytes_at $((pe + 24)) x2 2) in 010b) format=PE32 ;; 020b) format=PE32+ ;; *) format="PE magic" ;; esac
+        subsystem=$(bytes_at $((pe + 24 + 68)) u2 2)
         case $subsystem in 2) subsystem=gui ;; 3) subsystem=console ;; esac
-        echo "$format 0x${machine#0} $subsystem"
+        echo "$format 0x$(bytes_at $((pe + 4)) x2 2 | sed 's/^0*//') $subsystem"
     else
-        echo "neither ELF nor PE: $bytes"
+        echo "neither ELF nor PE: $magic"
     fi
 }
 # A binary linked statically: no program interpreter (the dynamic loader) to start it.
