@@ -41,7 +41,7 @@ rpmlint_clean() { # rpm binary-it-packs
     # A dynamic zorvan (a sanitizer build) needs no filter for a static one: rpmlint would
     # report it unused.
     if ! is_static "$2"; then
-        grep -v -e statically-linked-binary -e position-independent "$source_dir/packaging/zorvan.rpmlintrc" >"$filters"
+        sed -i '/statically-linked-binary\|position-independent/d' "$filters"
         # clang links AddressSanitizer's runtime into the program, and the runtime calls
         # gethostbyname: a sanitizer build's own, never shipped.
         readelf -sW "$2" | grep -q __asan_init && readelf -sW "$2" | grep -q gethostbyname &&
