@@ -1,8 +1,7 @@
 # Packs a release: the source tarball zorvan-VERSION.tar.gz of SOURCE_DIR, then cpack in each
 # platform's build directory, into a packages/ directory emptied first; gathers into DIST_DIR
 # exactly ARTIFACTS and the source tarball, with zorvan-VERSION.buildinfo (what made them) and
-# SHA256SUMS over them all. Anything missing or
-# unexpected stops it with one line.
+# SHA256SUMS over them all. Anything missing or unexpected stops it with one line.
 # Usage: cmake -D DIST_DIR=... -D SOURCE_DIR=... -D VERSION=... -D EPOCH=... -D BUILD_DIRS=dir;...
 #        -D ARTIFACTS=name;... -P dist.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -14,9 +13,7 @@ zorvan_write_source_tarball(${SOURCE_DIR} ${EPOCH} ${DIST_DIR}/${source_tarball}
 list(APPEND ARTIFACTS ${source_tarball})
 foreach(dir IN LISTS BUILD_DIRS)
   file(REMOVE_RECURSE ${dir}/packages)
-  # cpack takes the modes of the package files it writes from the umask.
-  execute_process(COMMAND sh -c "umask 022 && exec \"$@\"" sh
-      cpack --config ${dir}/CPackConfig.cmake -B ${dir}/packages
+  execute_process(COMMAND cpack --config ${dir}/CPackConfig.cmake -B ${dir}/packages
     OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message("${log}")
@@ -35,14 +32,9 @@ endforeach()
 
 # What made them, summed with them.
 include(${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake)
-set(platforms "")
-foreach(dir IN LISTS BUILD_DIRS)
-  get_filename_component(platform ${dir} NAME)
-  list(APPEND platforms ${platform})
-endforeach()
 set(buildinfo zorvan-${VERSION}.buildinfo)
 list(SORT ARTIFACTS)
-zorvan_write_buildinfo(${DIST_DIR}/${buildinfo} ${VERSION} ${EPOCH} "${platforms}" ${DIST_DIR} "${ARTIFACTS}")
+zorvan_write_buildinfo(${DIST_DIR}/${buildinfo} ${VERSION} ${EPOCH} "${BUILD_DIRS}" ${DIST_DIR} "${ARTIFACTS}")
 list(APPEND ARTIFACTS ${buildinfo})
 list(SORT ARTIFACTS)
 set(sums "")

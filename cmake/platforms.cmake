@@ -23,6 +23,7 @@ set(ZORVAN_PLATFORMS
   "linux-armhf|arm-linux-gnueabihf|g++-arm-linux-gnueabihf|armhf|armv7hl|arm-linux-musleabihf|qemu-arm|ELF32 LSB 40 hard-float"
   "linux-riscv64|riscv64-linux-gnu|g++-riscv64-linux-gnu|riscv64|riscv64|riscv64-linux-musl|qemu-riscv64|ELF64 LSB 243"
   "linux-i686|i686-linux-gnu|g++-i686-linux-gnu|i386|i686|i386-linux-musl|qemu-i386|ELF32 LSB 3"
+  "linux-mipsel|mipsel-linux-gnu|g++-mipsel-linux-gnu|mipsel|mipsel|mipsel-linux-musl|qemu-mipsel|ELF32 LSB 8"
   "linux-mips64el|mips64el-linux-gnuabi64|g++-mips64el-linux-gnuabi64|mips64el|mips64el|mips64el-linux-musl|qemu-mips64el|ELF64 LSB 8"
   "linux-ppc64el|powerpc64le-linux-gnu|g++-powerpc64le-linux-gnu|ppc64el|ppc64le|powerpc64le-linux-musl|qemu-ppc64le|ELF64 LSB 21"
   "linux-s390x|s390x-linux-gnu|g++-s390x-linux-gnu|s390x|s390x|s390x-linux-musl|qemu-s390x|ELF64 MSB 22"
@@ -31,13 +32,20 @@ set(ZORVAN_PLATFORMS
 
 # What a Debian release other than 13 changes of the table, by its major version
 # (/etc/debian_version): release|platform|field=value, or release|platform|absent=why, where that
-# release has no such platform (nor is it tested or released there).
+# release has no such platform (nor is it tested or released there). A row built from a source
+# package has its .dsc's SHA256 beside its version (libc_sha256): dpkg-source checks the tarballs
+# against the .dsc, but nothing here could check the .dsc itself (its signature's key is no
+# keyring's here); the build refuses any other, and the buildinfo names it by that sum.
 set(ZORVAN_DEBIAN_RELEASES
   # riscv64 is no release architecture of Debian 12: no musl-dev:riscv64, but musl's source.
   "12|linux-riscv64|libc=musl_1.2.3-1"
+  "12|linux-riscv64|libc_sha256=243a7462e9c751da662c4c61d4c96b6318c796ba302b72f6cdf74ea5427a9b4f"
+  "13|linux-mipsel|absent=mipsel is no release architecture of Debian 13: it has no musl-dev:mipsel"
   "13|linux-mips64el|absent=mips64el is no release architecture of Debian 13: it has no musl-dev:mips64el")
 
 set(ZORVAN_PLATFORM_FIELDS triplet package deb_arch rpm_arch libc runner header)
+# Fields that only a release's change gives a row.
+set(ZORVAN_PLATFORM_CHANGED_FIELDS libc_sha256)
 
 # The major version of the Debian release this machine runs (12, 13), or "" elsewhere; testing
 # and unstable ("trixie/sid") count as the table's own release.
@@ -66,8 +74,11 @@ function(zorvan_platform_absent platform variable)
 endfunction()
 
 # Where the source packages that rows build from are kept (apt-get source --download-only, as
-# root), readable by every user who builds: apt keeps what it downloads under /var/cache too.
-set(ZORVAN_SOURCE_CACHE /var/cache/zorvan)
+# root), readable by every user who builds: apt keeps what it downloads under /var/cache too. A
+# build may be given another (-D ZORVAN_SOURCE_CACHE=...), as the tests of the pin do.
+if(NOT ZORVAN_SOURCE_CACHE)
+  set(ZORVAN_SOURCE_CACHE /var/cache/zorvan)
+endif()
 
 # The names of the rows that this machine's Debian release has (of all rows, given ALL), in the
 # table's order.
@@ -83,14 +94,15 @@ function(zorvan_platform_names variable)
   set(${variable} ${names} PARENT_SCOPE)
 endfunction()
 
-# Sets <prefix>_triplet, _package, _deb_arch, _rpm_arch, _libc, _runner and _header in the
-# caller's scope from the row of platform, as this machine's Debian release has it; a row that is
-# not there stops the configuration.
+# Sets <prefix>_triplet, _package, _deb_arch, _rpm_arch, _libc, _runner and _header, and
+# _libc_sha256, in the caller's scope from the row of platform, as this machine's Debian release
+# has it; a row that is not there stops the configuration.
 function(zorvan_platform_row platform prefix)
   foreach(row IN LISTS ZORVAN_PLATFORMS)
     if(row MATCHES "^${platform}\\|(.*)$")
       string(REPLACE "|" ";" values "${CMAKE_MATCH_1}")
-      foreach(field IN LISTS ZORVAN_PLATFORM_FIELDS)
+      foreach(field IN LISTS ZORVAN_PLATFORM_FIELDS ZORVAN_PLATFORM_CHANGED_FIELDS)
+        set(value "")
         list(POP_FRONT values value)
         foreach(change IN LISTS ZORVAN_DEBIAN_RELEASES)
           if(change MATCHES "^${ZORVAN_DEBIAN_RELEASE}\\|${platform}\\|${field}=(.*)$")

@@ -32,6 +32,7 @@ elseif(platform_libc MATCHES "^musl_")
   # No musl-dev for the architecture: musl built in this tree from Debian's source package
   # (CMakeLists.txt), with the same specs.
   set(ZORVAN_MUSL_DSC ${ZORVAN_SOURCE_CACHE}/${platform_libc}.dsc)
+  set(ZORVAN_MUSL_DSC_SHA256 ${platform_libc_sha256})
   set(ZORVAN_LIBC_FLAGS -specs=${CMAKE_BINARY_DIR}/musl/lib/musl-gcc.specs)
 endif()
 zorvan_find_runner(${ZORVAN_PLATFORM} runner)

@@ -4,7 +4,8 @@
 # release's time and the owner, mode and order of every member belong to the packing itself, so
 # that `cpack` in any build directory gives the release's bytes.
 include(GNUInstallDirs)
-# Directories that install and cpack create have the same mode whatever the umask of who packs.
+# Directories that install creates have the same mode whatever the umask; what cpack packs gets
+# its modes in members.cmake.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
   GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
@@ -38,7 +39,8 @@ set(CPACK_SOURCE_GENERATOR External)
 set(CPACK_SOURCE_IGNORE_FILES "/")
 set(CPACK_ZORVAN_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generator.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stamp-staged.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/members.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/members.cmake)
 # The tar.gz and the zip: staged by cpack like the packages, packed by archive.cmake.
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/archive.cmake)

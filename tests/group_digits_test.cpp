@@ -41,7 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
                     GroupingCase{1000000000, "1,000,000,000"},
                     GroupingCase{4294967295, "4,294,967,295"},
                     GroupingCase{4294967296, "4,294,967,296"},
+                    GroupingCase{5000000007, "5,000,000,007"},
                     GroupingCase{25276084224, "25,276,084,224"},
+                    GroupingCase{1000000000000000000, "1,000,000,000,000,000,000"},
                     GroupingCase{UINT64_MAX, "18,446,744,073,709,551,615"}));
 
 } // namespace

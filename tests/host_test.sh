@@ -38,7 +38,7 @@ while IFS="|" read -r -u 3 machine triplet row deb_arch rpm_arch runner _; do
         expected="zorvan-$version-linux-${triplet%%-*}.tar.gz "
     fi
     ZORVAN_EMULATOR=$runner runs_plain "$host/build/zorvan" "$machine"
-    (cd "$host/build" && umask 022 && cpack -B "$host/packages") >"$host/cpack.log" 2>&1 ||
+    (cd "$host/build" && cpack -B "$host/packages") >"$host/cpack.log" 2>&1 ||
         { tail -n 20 "$host/cpack.log"; fail "$machine: cpack failed"; continue; }
     made=$(cd "$host/packages" && LC_ALL=C ls -p | grep -v -e '/$' -e '\.json$' | tr '\n' ' ')
     [[ $made == "$expected" ]] || fail "$machine: cpack made $made, not $expected"

@@ -136,6 +136,16 @@ binary_header() { # file
         echo "neither ELF nor PE: $magic"
     fi
 }
+# The program that runs by a name, past a compiler wrapper first on PATH: ccache's links (Debian's
+# /usr/lib/ccache) run the next program of that name on PATH that is no link to ccache.
+program_behind_wrappers() { # name
+    local directory IFS=:
+    for directory in $PATH; do
+        [[ -x $directory/$1 && ! -d $directory/$1 ]] || continue
+        [[ $(basename "$(readlink -f "$directory/$1")") == ccache ]] || { echo "$directory/$1"; return 0; }
+    done
+    return 1
+}
 # A binary linked statically: no program interpreter (the dynamic loader) to start it.
 is_static() { ! readelf -lW "$1" | grep -q 'INTERP'; }
 

@@ -12,11 +12,18 @@ source "$(dirname "$0")/lib.sh"
 version=$ZORVAN_VERSION
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
-# cpack as the README's one-platform commands run it (umask 022 unless another is given), into
-# $work.
-pack() { # generator build-dir [umask]
-    (cd "$work" && umask "${3:-022}" && cpack -G "$1" --config "$2/CPackConfig.cmake" -B "$work" >cpack.log 2>&1) ||
-        { cat "$work/cpack.log"; fail "cpack -G $1 failed"; finish; }
+# cpack as the README's one-platform commands run it, into $work (or the directory given), under
+# a umask that keeps everything private (or the one given): the packing sets every mode itself.
+pack() { # generator build-dir [umask [directory]]
+    local into=${4:-$work}
+    mkdir -p "$into"
+    (cd "$into" && umask "${3:-077}" && cpack -G "$1" --config "$2/CPackConfig.cmake" -B "$into" >cpack.log 2>&1) ||
+        { cat "$into/cpack.log"; fail "cpack -G $1 failed"; finish; }
+}
+# The package packed again under umask 022 is the same, byte for byte.
+same_under_umask_022() { # generator build-dir package
+    pack "$1" "$2" 022 "$work/umask-022"
+    cmp -s "$work/$3" "$work/umask-022/$3" || fail "$3 packed under umask 077 differs from 022's"
 }
 # A package's zorvan is the build's, stripped (in a Release build it is already), and carries
 # no symbol table and no compiler's name (.comment).
@@ -87,6 +94,7 @@ deb)
     pack DEB "$2"
     deb=$work/zorvan_${version}_$ZORVAN_DEB_ARCH.deb
     [[ -f $deb ]] || { fail "no $(basename "$deb") made: $(ls "$work")"; finish; }
+    same_under_umask_022 DEB "$2" "$(basename "$deb")"
     field() { dpkg-deb -f "$deb" "$1"; }
     [[ $(field Package) == zorvan && $(field Version) == "$version" && $(field Section) == utils &&
        $(field Architecture) == "$ZORVAN_DEB_ARCH" ]] || fail "control: $(dpkg-deb -f "$deb")"
@@ -137,6 +145,7 @@ rpm)
     pack RPM "$2"
     rpm=$work/zorvan-$version-1.$ZORVAN_RPM_ARCH.rpm
     [[ -f $rpm ]] || { fail "no $(basename "$rpm") made: $(ls "$work")"; finish; }
+    same_under_umask_022 RPM "$2" "$(basename "$rpm")"
     query() { rpm -qp --qf "$1" "$rpm" 2>/dev/null; }
     [[ $(query '%{NAME} %{VERSION} %{RELEASE} %{LICENSE} %{ARCH}') == "zorvan $version 1 MIT $ZORVAN_RPM_ARCH" ]] ||
         fail "header: $(rpm -qip "$rpm")"
@@ -171,9 +180,10 @@ archive)
     # Packed as a stranger would: another time zone and a umask that keeps everything private;
     # the members' modes and times are the release's all the same.
     name=$3
-    TZ=Pacific/Kiritimati pack External "$2" 077
+    TZ=Pacific/Kiritimati pack External "$2"
     archive=$work/$name
     [[ -f $archive ]] || { fail "no $name made: $(ls "$work")"; finish; }
+    same_under_umask_022 External "$2" "$name"
     case $name in
     *.zip)
         contents=$(unzip -Z1 "$archive" | sort | tr '\n' ' ')

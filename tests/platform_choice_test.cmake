@@ -22,6 +22,7 @@ list(APPEND cases
   "armv7l|armv7l-unknown-linux-gnueabihf|linux-armhf"
   "armv7l|armv7hl-redhat-linux-gnueabi|linux-armhf"
   "i586|i586-linux-gnu|linux-i686"
+  "mips|mips-linux-gnu|"
   "mips64|mips64-linux-gnuabi64|"
   "loongarch64|loongarch64-linux-gnu|"
   "alpha|alpha-linux-gnu|"

@@ -23,7 +23,7 @@ done <"$(dirname "$0")/architectures.txt"
 # link), or a package that the row's depends on.
 package_owns_compiler() { # package triplet
     local path owner
-    path=$(command -v "$2-g++") || { echo "NOTE: $2-g++ is not installed: its package is not checked"; return; }
+    path=$(program_behind_wrappers "$2-g++") || { echo "NOTE: $2-g++ is not installed: its package is not checked"; return; }
     owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null)
     owner=${owner%%:*}
     [[ $owner == "$1" ]] || apt-cache depends "$1" 2>/dev/null | grep -q "Depends: $owner\$" ||

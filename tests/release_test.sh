@@ -16,7 +16,7 @@
 # locale (German, compiled with localedef: a fresh machine has none), umask 077, three build jobs,
 # with git out of reach, is byte for byte the first. On a difference diffoscope (where
 # installed) shows the first artifact that differs.
-# Both releases stay in OUT_DIR (first/build-release/dist is the first's), for the cost check.
+# The first release stays in OUT_DIR (first/build-release/dist), for the cost check.
 # Usage: release_test.sh OUT_DIR
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -27,8 +27,7 @@ epoch=1700000000
 size_budget=73728 # bytes: musl's zorvans are 21 to 67 KB (arm64 and ppc64el align to 64 KiB)
 out=$1
 rm -rf "$out"
-mkdir -p "$out/first" "$out/locale"
-chmod 755 "$out"
+mkdir -p "$out/first"
 
 package_source
 tar -xzf "$ZORVAN_BUILD_DIR/zorvan-$version.tar.gz" -C "$out/first" --strip-components=1
@@ -38,7 +37,7 @@ tree=$out/first
 [[ -d $source_dir/.git ]] && cp -a "$source_dir/.git" "$tree/.git"
 
 release() { # log: the release workflow in the first tree, by root in UTC, the C locale, two jobs
-    (cd "$tree" && umask 022 && SOURCE_DATE_EPOCH=$epoch TZ=UTC LANG=C LC_ALL=C \
+    (cd "$tree" && SOURCE_DATE_EPOCH=$epoch TZ=UTC LANG=C LC_ALL=C \
         CMAKE_BUILD_PARALLEL_LEVEL=2 cmake --workflow --preset release) >"$work/$1" 2>&1 ||
         { tail -n 40 "$work/$1"; fail "the release failed ($1)"; finish; }
 }
@@ -49,39 +48,29 @@ dist=$tree/build-release/dist
 cp "$dist/SHA256SUMS" "$work/first.sums"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold"
 
-# The buildinfo says what made the release, as this machine has it: its Debian release, the
-# epoch, every artifact's sum and size, and each package with its installed version, the owners
-# of each row's compiler and musl among them.
+# The buildinfo says what made the release, as this machine has it, read by Debian's deb822
+# parser (buildinfo_test.py): its Debian release, the epoch, every artifact's sum and size, and
+# each package with its installed version; the owners of each row's compiler and musl, and the
+# packers', among them.
 buildinfo=$dist/zorvan-$version.buildinfo
 grep -q " zorvan-$version.buildinfo\$" "$dist/SHA256SUMS" || fail "SHA256SUMS does not cover the buildinfo"
-field() { awk -v name="$1:" '$1 == name { on = 1; sub(/^[^:]*: ?/, ""); if ($0 != "") print; next }
-    /^[^ ]/ { on = 0 } on { sub(/^ /, ""); print }' "$buildinfo"; }
-[[ $(field Build-Origin) == "$(. /etc/os-release && echo "$PRETTY_NAME")" ]] ||
-    fail "the buildinfo's Build-Origin is '$(field Build-Origin)'"
-[[ $(field Build-Debian-Version) == "$(cat /etc/debian_version)" ]] || fail "the buildinfo's Debian version is '$(field Build-Debian-Version)'"
-[[ $(field Environment) == "SOURCE_DATE_EPOCH=\"$epoch\"" ]] || fail "the buildinfo's Environment is '$(field Environment)'"
-(cd "$dist" && for name in *; do
-    [[ $name == SHA256SUMS || $name == *.buildinfo ]] || echo "$(sha256sum <"$name" | cut -d' ' -f1) $(stat -c %s "$name") $name"
-done) >"$work/sums.expected"
-field Checksums-Sha256 | cmp -s - "$work/sums.expected" ||
-    fail "the buildinfo's checksums: $(field Checksums-Sha256 | diff "$work/sums.expected" -)"
-field Installed-Build-Depends | tr -d , >"$work/packages"
-while read -r package _ installed; do
-    [[ "$(dpkg-query -W -f '${Version}' "$package"))" == "$installed" ]] ||
-        fail "the buildinfo has $package $installed, this machine $(dpkg-query -W -f '${Version}' "$package")"
-done <"$work/packages"
+/usr/bin/python3 "$source_dir/tests/buildinfo_test.py" "$buildinfo" "$dist" "$epoch" "$version" >"$work/buildinfo" ||
+    { grep -v '^package \|^source ' "$work/buildinfo"; fail "the buildinfo does not read as it should"; }
+sed -n 's/^package //p' "$work/buildinfo" >"$work/packages"
 owner() { dpkg -S "$1" 2>/dev/null | head -n 1 | sed 's/: .*//'; }
 for tool in cmake dpkg-deb rpmbuild zip; do
-    grep -q "^$(owner "$(readlink -f "$(command -v $tool)")") " "$work/packages" || fail "the buildinfo lacks $tool's package"
+    grep -qx "$(owner "$(readlink -f "$(command -v $tool)")")" "$work/packages" || fail "the buildinfo lacks $tool's package"
 done
 while IFS='|' read -r platform triplet _ _ _ libc _; do
-    compiler=$(owner "$(readlink -f "$(command -v "$triplet-g++")")")
-    grep -q "^$compiler " "$work/packages" || fail "$platform: the buildinfo lacks its compiler's $compiler"
+    compiler=$(owner "$(readlink -f "$(program_behind_wrappers "$triplet-g++")")")
+    grep -qx "$compiler" "$work/packages" || fail "$platform: the buildinfo lacks its compiler's $compiler"
     if [[ $libc == *-musl* ]]; then
         musl=$(owner "/usr/lib/$libc/musl-gcc.specs")
-        grep -q "^$musl " "$work/packages" || fail "$platform: the buildinfo lacks its $musl"
+        grep -qx "$musl" "$work/packages" || fail "$platform: the buildinfo lacks its $musl"
     elif [[ $libc == musl_* ]]; then
-        field Built-From-Source | grep -qx "musl (= ${libc#musl_})" || fail "$platform: the buildinfo lacks musl's source ${libc#musl_}"
+        dsc=$(cmake -D ZORVAN_LIST=source-cache -P "$source_dir/cmake/platforms.cmake")/$libc.dsc
+        grep -qx "source $(sha256sum <"$dsc" | cut -d' ' -f1) $(stat -c %s "$dsc") $libc.dsc" "$work/buildinfo" ||
+            fail "$platform: the buildinfo lacks musl's source $libc.dsc by its sum"
     fi
 done < <(cmake -D ZORVAN_LIST=rows -P "$source_dir/cmake/platforms.cmake")
 
@@ -139,16 +128,25 @@ for platform in windows-x64 windows-x86; do
         fail "the $platform zip's zorvan.exe: $(grep FAIL "$work/$platform.log")"
 done
 
-# Again in the used tree, a stray file of an earlier release in dist/: the same release, the
-# stray file gone, nothing relinked.
+# Again in the used tree, a stray file of an earlier release in dist/, and a zip of the
+# maintainer's own first on PATH, which no Debian package has: the same artifacts, the stray file
+# gone, nothing relinked, and the buildinfo names that zip by name and the version it says.
 touch "$dist/zorvan-0.01-linux-x86_64.tar.gz"
 linked=$tree/build-release/linux-aarch64/zorvan
 touch "$work/before-used"
-release second.log
+mkdir "$work/own"
+cp "$(command -v zip)" "$work/own/zip"
+own_zip=$("$work/own/zip" -v | sed -n 's/^This is Zip \([^ ]*\) .*/\1/p')
+PATH=$work/own:$PATH release second.log
 [[ -e $dist/zorvan-0.01-linux-x86_64.tar.gz ]] && fail "a stray file stayed in dist/ beside the release"
-cmp -s "$work/first.sums" "$dist/SHA256SUMS" ||
+grep -v '\.buildinfo$' "$dist/SHA256SUMS" | cmp -s <(grep -v '\.buildinfo$' "$work/first.sums") - ||
     fail "a release in the used tree differs: $(diff "$work/first.sums" "$dist/SHA256SUMS" | grep '^>' | tr '\n' ' ')"
 [[ $(ls "$dist" | wc -l) == $(($(wc -l <"$dist/SHA256SUMS") + 1)) ]] || fail "dist/ holds what SHA256SUMS does not name"
+/usr/bin/python3 "$source_dir/tests/buildinfo_test.py" "$dist/zorvan-$version.buildinfo" "$dist" "$epoch" "$version" \
+    >"$work/own.buildinfo" || { cat "$work/own.buildinfo"; fail "the used tree's buildinfo does not read as it should"; }
+grep -qx "unpackaged zip (= $own_zip)" "$work/own.buildinfo" ||
+    fail "the buildinfo does not name the zip of no package, $own_zip: $(grep -v '^package' "$work/own.buildinfo")"
+grep -q "$work" "$dist/zorvan-$version.buildinfo" && fail "the buildinfo names a path of this machine"
 
 # An artifact that the packing was not told of stops it with one line, and no SHA256SUMS.
 cmake -D "DIST_DIR=$work/short" -D "SOURCE_DIR=$tree" -D "VERSION=$version" -D "EPOCH=$epoch" \
@@ -160,7 +158,7 @@ tr -s ' \n' ' ' <"$work/short.log" | grep -q "is not an artifact of this release
 
 # One platform's presets, as the README gives them, in the tree the release built: they are the
 # release's configuration (nothing is relinked) and give its bytes; so does package_source.
-(cd "$tree" && umask 022 && export SOURCE_DATE_EPOCH=$epoch && cmake --preset linux-aarch64 &&
+(cd "$tree" && export SOURCE_DATE_EPOCH=$epoch && cmake --preset linux-aarch64 &&
     cmake --build build-release/linux-aarch64 && (cd build-release/linux-aarch64 && cpack) &&
     cmake --build build-release --target package_source) >"$work/preset.log" 2>&1 ||
     { tail -n 30 "$work/preset.log"; fail "the linux-aarch64 presets failed"; }
@@ -172,19 +170,23 @@ done
 cmp -s "$tree/build-release/zorvan-$version.tar.gz" "$dist/zorvan-$version.tar.gz" ||
     fail "package_source's zorvan-$version.tar.gz is not the release's"
 
-# The second release: the first's source tarball, at another path, later, by nobody on another
-# host name with git out of reach (an empty file without exec bits over it), on the other side
-# of the date line, in German, umask 077, three jobs.
-localedef -i de_DE -f UTF-8 "$out/locale/de_DE.UTF-8" 2>"$work/localedef.err" ||
-    [[ -f $out/locale/de_DE.UTF-8/LC_CTYPE ]] || fail "localedef: $(cat "$work/localedef.err")"
-german=$(LOCPATH=$out/locale LC_ALL=de_DE.UTF-8 date -d @0 +%A 2>&1)
+# The second release: the first's source tarball, at another path that holds a space, later, by
+# nobody on another host name with git out of reach (an empty file without exec bits over it), on
+# the other side of the date line, in German, umask 077, three jobs. Where nobody can reach it:
+# not below this build, which may lie in root's home (mode 700), but in this test's own
+# directory, opened to all.
+chmod 755 "$work"
+mkdir "$work/locale"
+localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" 2>"$work/localedef.err" ||
+    [[ -f $work/locale/de_DE.UTF-8/LC_CTYPE ]] || fail "localedef: $(cat "$work/localedef.err")"
+german=$(LOCPATH=$work/locale LC_ALL=de_DE.UTF-8 date -d @0 +%A 2>&1)
 [[ $german == Donnerstag ]] || fail "the German locale does not hold: '$german'"
-parent=$out/second/a/longer/path
+parent="$work/second/a longer/path"
 mkdir -p "$parent"
 tar -xzf "$dist/zorvan-$version.tar.gz" -C "$parent"
 second=$parent/zorvan-$version
 : >"$work/no-git"
-chown -R nobody: "$out/second"
+chown -R nobody: "$work/second"
 SECONDS=0
 # shellcheck disable=SC2016
 unshare -mu sh -c 'hostname zorvan-rebuild && cd "$1" && umask 077 &&
@@ -192,7 +194,7 @@ unshare -mu sh -c 'hostname zorvan-rebuild && cd "$1" && umask 077 &&
     exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent \
         SOURCE_DATE_EPOCH="$4" TZ=Pacific/Kiritimati LOCPATH="$2" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 \
         CMAKE_BUILD_PARALLEL_LEVEL=3 cmake --workflow --preset release' \
-    sh "$second" "$out/locale" "$work/no-git" "$epoch" >"$work/third.log" 2>&1 ||
+    sh "$second" "$work/locale" "$work/no-git" "$epoch" >"$work/third.log" 2>&1 ||
     { tail -n 40 "$work/third.log"; fail "the second release failed"; finish; }
 echo "second release: $SECONDS s"
 sums_second=$second/build-release/dist/SHA256SUMS

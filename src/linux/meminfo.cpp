@@ -31,8 +31,12 @@ constexpr Key keys[field_count] = {
 
 enum class Figure : unsigned char { missing, valid, malformed };
 
-// The largest figure whose bytes fit in 64 bits: 2^54 - 1 KiB.
+// The largest figure whose bytes fit in 64 bits: 2^54 - 1 KiB. A figure of more than the tenth
+// of it cannot take another digit: both bounds are constants, so no digit costs a 64-bit
+// division, a library call on 32-bit CPUs.
 constexpr uint64_t max_kib = UINT64_MAX / 1024;
+constexpr uint64_t max_kib_tenth = max_kib / 10;
+constexpr uint64_t max_kib_last_digit = max_kib % 10;
 
 // value is the text after the colon up to the line's end: spaces, digits, " kB".
 bool parse_kib(const char* value, const char* end, uint64_t& kib_out)
@@ -43,7 +47,7 @@ bool parse_kib(const char* value, const char* end, uint64_t& kib_out)
     uint64_t kib = 0;
     for (; value != end && *value >= '0' && *value <= '9'; ++value) {
         const auto digit = static_cast<uint64_t>(*value - '0');
-        if (kib > (max_kib - digit) / 10)
+        if (kib > max_kib_tenth || (kib == max_kib_tenth && digit > max_kib_last_digit))
             return false;
         kib = kib * 10 + digit;
     }

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The install lines that the README and .ci/run take from the tables, held against
+# tests/architectures.txt and apt, so that a fresh machine is not the first to find them wrong:
+# every row this Debian release has names its compiler's package (Debian's cross compilers are
+# g++-<triplet>, the MinGW ones g++-mingw-w64-<processor>), musl-dev of its Debian architecture
+# where it links Debian's musl (with that architecture to add, where it is foreign), dpkg-dev
+# where it builds musl from source, and its runner's package; and apt resolves the whole of the
+# lists on this machine.
+# Usage: install_lists_test.sh
+set -u
+source "$(dirname "$0")/lib.sh"
+cmake_dir=$(dirname "$0")/../cmake
+list() { cmake -D ZORVAN_LIST="$1" -P "$cmake_dir/$2.cmake"; }
+platform_packages=" $(list packages platforms) "
+architectures=" $(list architectures platforms) "
+native=$(dpkg --print-architecture)
+
+declare -A deb_arch=()
+while IFS='|' read -r _ triplet _ deb _; do
+    [[ $triplet == \#* || -z $triplet ]] && continue
+    deb_arch[$triplet]=$deb
+done <"$(dirname "$0")/architectures.txt"
+
+named() { # package description
+    [[ $platform_packages == *" $1 "* ]] || fail "$2: the install list lacks $1: $platform_packages"
+}
+rows=0
+while IFS='|' read -r name triplet _ _ _ libc runner _; do
+    rows=$((rows + 1))
+    processor=${triplet%%-*}
+    arch=${deb_arch[$triplet]-}
+    if [[ $name == windows-* ]]; then
+        named "g++-mingw-w64-${processor//_/-}" "$name's compiler"
+    elif [[ $arch == "$native" ]]; then
+        named g++ "$name's compiler"
+    else
+        named "g++-${triplet//_/-}" "$name's compiler"
+    fi
+    if [[ $libc == *-musl* ]]; then
+        [[ -n $arch ]] || { fail "$name: $triplet has no Debian architecture in architectures.txt"; continue; }
+        if [[ $arch == "$native" ]]; then
+            [[ $platform_packages == *" musl-dev "* || $platform_packages == *" musl-dev:$arch "* ]] ||
+                fail "$name: the install list lacks musl-dev"
+        else
+            named "musl-dev:$arch" "$name's musl"
+            [[ $architectures == *" $arch "* ]] || fail "$name: the architectures to add lack $arch"
+        fi
+    elif [[ $libc == musl_* ]]; then
+        named dpkg-dev "$name, to unpack musl's source"
+    fi
+    case $runner in
+    qemu-*) named qemu-user "$name's runner $runner" ;;
+    wine64) named wine64 "$name's runner" ;;
+    esac
+done < <(list rows platforms)
+# A foreign package is named with its architecture, and that architecture is one to add.
+for package in $platform_packages; do
+    [[ $package == *:* ]] || continue
+    [[ $architectures == *" ${package#*:} "* ]] || fail "$package: ${package#*:} is not among the architectures to add"
+done
+
+# apt resolves every line, as the README runs them, once their architectures are added.
+missing=""
+for arch in $architectures; do
+    dpkg --print-foreign-architectures | grep -qx "$arch" || missing+="$arch "
+done
+if [[ -n $missing ]]; then
+    skip "the architectures $missing are not added here (dpkg --add-architecture): apt cannot resolve the lists"
+fi
+# shellcheck disable=SC2046
+apt-get install --simulate --no-install-recommends -qq $(list prerequisites needs) $platform_packages \
+    $(list packages needs) >"$work/apt.log" 2>&1 || fail "apt cannot install the lists: $(grep -v '^NOTE\|^Inst\|^Conf' "$work/apt.log")"
+echo "install lists: $rows rows against architectures.txt; apt resolves them"
+finish

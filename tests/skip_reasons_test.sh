@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Every reason configure gave for a skip, or for a platform left out, held against the facts it
+# states, as dpkg, apt and the release table have them: a fault in how configure looks for a
+# thing makes a test skip itself, and a skip alone passes the test command.
+# - A package named as missing is one dpkg says is not installed, and one this release can
+#   install: apt has a candidate for it, or its architecture is one the archive carries but not
+#   yet added to dpkg.
+# - "needs root" is said to an ordinary user; "unshare -mn fails" where it does; a source named
+#   as missing from the cache is not there.
+# - The platforms left out are those the release table says this Debian release has not.
+# Usage: skip_reasons_test.sh BUILD_DIR   (reads skip-reasons.txt of it and of its platforms' builds)
+set -u
+source "$(dirname "$0")/lib.sh"
+build=$1
+table=$(dirname "$0")/../cmake/platforms.cmake
+
+installed() { [[ $(dpkg-query -W -f '${db:Status-Status}' "$1" 2>/dev/null) == installed ]]; }
+# The architectures the archives apt uses carry, from their Release files.
+archive_architectures=" $(cat /var/lib/apt/lists/*Release 2>/dev/null | sed -n 's/^Architectures: //p' | tr '\n' ' ') "
+dpkg_architectures=" $(dpkg --print-architecture) $(dpkg --print-foreign-architectures | tr '\n' ' ') "
+declare -A candidate=()
+# Without package lists (apt-get update never ran) apt knows no candidate: nothing to hold then.
+apt_lists=1
+compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null ||
+    { apt_lists=0; echo "NOTE: apt has no package lists here: what a reason advises is not held against apt"; }
+installable() { # package[:architecture]
+    ((apt_lists)) || return 0
+    local architecture=${1#*:}
+    [[ $1 == *:* && $dpkg_architectures != *" $architecture "* ]] && {
+        [[ $archive_architectures == *" $architecture "* ]]
+        return
+    }
+    [[ -n ${candidate[$1]:-} ]] ||
+        candidate[$1]=$(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: //p' | grep -v '^(none)$')
+    [[ -n ${candidate[$1]} ]]
+}
+
+# One reason, as configure wrote it: each install it advises, "P... missing (apt-get install
+# ... P...)" or "X is missing (... apt-get install ... P...)", and each other fact it states.
+check_reason() { # what reason
+    local what=$1 reason=$2 rest advice named package any
+    rest=$reason
+    while [[ $rest =~ \(([^()]*)apt-get\ install\ --no-install-recommends\ ([^()]*)\) ]]; do
+        advice=${BASH_REMATCH[2]}
+        rest=${rest#*"${BASH_REMATCH[0]}"}
+        any=0
+        for package in $advice; do
+            installed "$package" || any=1
+            installable "$package" || fail "$what: '$reason' advises $package, which this Debian release cannot install"
+        done
+        ((any)) || fail "$what: '$reason' advises installing $advice, all installed already"
+    done
+    # "P Q missing (...)": each of P and Q, by name.
+    if [[ $reason =~ ^([a-z0-9.+:-]+( [a-z0-9.+:-]+)*)\ missing\ \( ]]; then
+        for named in ${BASH_REMATCH[1]}; do
+            installed "$named" && fail "$what: '$reason' names $named as missing, which dpkg says is installed"
+        done
+    fi
+    if [[ $reason == *"needs root"* ]] && (($(id -u) == 0)); then
+        fail "$what: '$reason', while this is root"
+    fi
+    if [[ $reason == *"unshare -mn fails here"* ]] && unshare -mn true 2>/dev/null; then
+        fail "$what: '$reason', while unshare -mn works"
+    fi
+    if [[ $reason =~ the\ source\ of\ ([a-z0-9]+)\ ([^ ]+)\ is\ missing\ from\ ([^ ]+) ]] &&
+        [[ -e ${BASH_REMATCH[3]}/${BASH_REMATCH[1]}_${BASH_REMATCH[2]}.dsc ]]; then
+        fail "$what: '$reason', while the source is there"
+    fi
+}
+
+files=("$build/skip-reasons.txt")
+for file in "$build"/*/skip-reasons.txt; do [[ -f $file ]] && files+=("$file"); done
+[[ -f ${files[0]} ]] || { fail "configure wrote no $build/skip-reasons.txt"; finish; }
+absent=""
+reasons=0
+for file in "${files[@]}"; do
+    while IFS='|' read -r kind what reason; do
+        reasons=$((reasons + 1))
+        case $kind in
+        skip) check_reason "$what" "$reason" ;;
+        absent) [[ $file == "${files[0]}" ]] && absent+="$what " ;;
+        *) fail "$file: no kind '$kind'" ;;
+        esac
+    done <"$file"
+done
+
+# The rows this Debian release has not, as the table's release lines say for the release that
+# /etc/os-release names.
+release=$(. /etc/os-release 2>/dev/null && [[ ${ID:-} == debian ]] && echo "${VERSION_ID:-}")
+if [[ -n $release ]]; then
+    expected=$(grep -oE "\"$release\|[a-z0-9_-]+\|absent=" "$table" | cut -d'|' -f2 | tr '\n' ' ')
+    [[ $absent == "$expected" ]] ||
+        fail "configure left out '$absent' on Debian $release, where the table leaves out '$expected'"
+else
+    echo "NOTE: no Debian release in /etc/os-release: the platforms left out are not checked"
+fi
+echo "skip reasons: $reasons held against dpkg, apt and the release table; left out: ${absent:-none}"
+finish
