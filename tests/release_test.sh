@@ -59,7 +59,12 @@ grep -q " zorvan-$version.buildinfo\$" "$dist/SHA256SUMS" || fail "SHA256SUMS do
 sed -n 's/^package //p' "$work/buildinfo" >"$work/packages"
 owner() { dpkg -S "$1" 2>/dev/null | head -n 1 | sed 's/: .*//'; }
 for tool in cmake dpkg-deb rpmbuild zip; do
-    grep -qx "$(owner "$(readlink -f "$(command -v $tool)")")" "$work/packages" || fail "the buildinfo lacks $tool's package"
+    package=$(owner "$(readlink -f "$(command -v $tool)")")
+    if [[ -n $package ]]; then
+        grep -qx "$package" "$work/packages" || fail "the buildinfo lacks $tool's package $package"
+    else
+        grep -q "^unpackaged $tool (= " "$work/buildinfo" || fail "the buildinfo does not name $tool, which no package has"
+    fi
 done
 while IFS='|' read -r platform triplet _ _ _ libc _; do
     compiler=$(owner "$(readlink -f "$(program_behind_wrappers "$triplet-g++")")")
