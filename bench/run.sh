@@ -18,7 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # What one run of a released zorvan /m may cost, start to exit, above its architecture's floor:
-# 2,700 to 5,300 today (32-bit processors divide 64-bit counts in software); a glibc start-up
+# 2,800 to 5,400 today (32-bit processors divide 64-bit counts in software); a glibc start-up
 # costs 5,000 to 17,000 more than musl's.
 budget=6000
 check=0

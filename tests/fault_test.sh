@@ -88,7 +88,8 @@ done
 # copy of it in the work directory where nobody can reach it. sysinfo gives both counts.
 printf 'MemTotal: 1 kB\nMemAvailable: 1 kB\n' >"$work/unreadable"
 chmod 000 "$work/unreadable"
-cp "$zorvan" "$work/zorvan"
+# Its mode set, not taken from a build made under umask 077: an emulator that nobody runs opens it.
+install -m 755 "$zorvan" "$work/zorvan"
 read -r total available status errors < <(zorvan_copy=$work/zorvan counts_with "$work/unreadable" \
     setpriv --reuid=65534 --regid=65534 --clear-groups)
 expect_sysinfo unreadable "$total" "$available" "$status" "$errors"

@@ -179,7 +179,8 @@ cmp -s "$tree/build-release/zorvan-$version.tar.gz" "$dist/zorvan-$version.tar.g
 # nobody on another host name with git out of reach (an empty file without exec bits over it), on
 # the other side of the date line, in German, umask 077, three jobs. Where nobody can reach it:
 # not below this build, which may lie in root's home (mode 700), but in this test's own
-# directory, opened to all.
+# directory, opened to all. There nobody has a home of its own too: a compiler cache first on
+# PATH (ccache's directory) keeps its files in the home, and nobody's own, /nonexistent, is none.
 chmod 755 "$work"
 mkdir "$work/locale"
 localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" 2>"$work/localedef.err" ||
@@ -191,15 +192,16 @@ mkdir -p "$parent"
 tar -xzf "$dist/zorvan-$version.tar.gz" -C "$parent"
 second=$parent/zorvan-$version
 : >"$work/no-git"
-chown -R nobody: "$work/second"
+mkdir "$work/home"
+chown -R nobody: "$work/second" "$work/home"
 SECONDS=0
 # shellcheck disable=SC2016
 unshare -mu sh -c 'hostname zorvan-rebuild && cd "$1" && umask 077 &&
     if git=$(command -v git); then mount --bind "$3" "$git"; fi &&
-    exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME=/nonexistent \
+    exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$5" \
         SOURCE_DATE_EPOCH="$4" TZ=Pacific/Kiritimati LOCPATH="$2" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 \
         CMAKE_BUILD_PARALLEL_LEVEL=3 cmake --workflow --preset release' \
-    sh "$second" "$work/locale" "$work/no-git" "$epoch" >"$work/third.log" 2>&1 ||
+    sh "$second" "$work/locale" "$work/no-git" "$epoch" "$work/home" >"$work/third.log" 2>&1 ||
     { tail -n 40 "$work/third.log"; fail "the second release failed"; finish; }
 echo "second release: $SECONDS s"
 sums_second=$second/build-release/dist/SHA256SUMS
