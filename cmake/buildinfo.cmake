@@ -97,6 +97,22 @@ function(zorvan_dpkg_owners path text variable)
   set(${variable} "${owners}" PARENT_SCOPE)
 endfunction()
 
+# The names dpkg may know the file at path by, in the order they count: the path it ran by and
+# the file it resolves to (through the alternatives), each also by its /bin or /lib name, as
+# dpkg records it on a merged /usr.
+function(zorvan_dpkg_names path variable)
+  file(REAL_PATH ${path} real)
+  set(names "")
+  foreach(candidate IN ITEMS ${real} ${path})
+    list(APPEND names ${candidate})
+    if(candidate MATCHES "^/usr(/(bin|sbin|lib[^/]*)/.*)$")
+      list(APPEND names ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set(${variable} ${names} PARENT_SCOPE)
+endfunction()
+
 # The version a program says it is (--version, else -v), for one that no package has.
 function(zorvan_tool_version program variable)
   foreach(option IN ITEMS --version -v)
@@ -136,27 +152,26 @@ function(zorvan_write_buildinfo file version epoch build_dirs dist_dir artifacts
     endif()
     list(APPEND paths ${path_${tool}})
   endforeach()
-  # Each path as its package sees it (through the alternatives and the merged /usr); a path that
-  # no package has is named by the name it ran by, with the version it says.
+  # Each path as its package sees it, all asked of dpkg-query at once (it fails when any name is
+  # no package's; its answer for the others stands): the first of its names that a package has,
+  # or that the admin diverted, counts. A path that no package has is named by the name it ran
+  # by, with the version it says.
+  list(REMOVE_DUPLICATES paths)
+  set(asked "")
+  foreach(path IN LISTS paths)
+    zorvan_dpkg_names(${path} names)
+    list(APPEND asked ${names})
+  endforeach()
+  list(REMOVE_DUPLICATES asked)
+  execute_process(COMMAND dpkg-query -S ${asked} OUTPUT_VARIABLE answer ERROR_QUIET)
   set(packages "")
   set(unpackaged "")
   foreach(path IN LISTS paths)
-    file(REAL_PATH ${path} real)
-    set(owners "")
-    foreach(candidate IN ITEMS ${real} ${path})
-      # A path of the merged /usr that dpkg knows by its /lib or /bin name.
-      set(names ${candidate})
-      if(candidate MATCHES "^/usr(/(bin|sbin|lib[^/]*)/.*)$")
-        list(APPEND names ${CMAKE_MATCH_1})
-      endif()
-      foreach(name IN LISTS names)
-        execute_process(COMMAND dpkg-query -S "${name}" OUTPUT_VARIABLE text ERROR_QUIET)
-        zorvan_dpkg_owners("${name}" "${text}" owners)
-        if(owners OR text MATCHES "local diversion from: ")
-          break()
-        endif()
-      endforeach()
-      if(owners OR text MATCHES "local diversion from: ")
+    zorvan_dpkg_names(${path} names)
+    foreach(name IN LISTS names)
+      zorvan_dpkg_owners("${name}" "${answer}" owners)
+      string(FIND "\n${answer}" "\nlocal diversion from: ${name}\n" local_diversion)
+      if(owners OR local_diversion GREATER -1)
         break()
       endif()
     endforeach()
