@@ -31,8 +31,8 @@ while [[ ${1:-} == --* ]]; do
     esac
 done
 runs=${1:-1000}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The tables' reader, digit grouping, and a work directory removed at exit.
+source tests/lib.sh
 
 tools=(cmake valgrind)
 ((check)) || tools+=(cc hyperfine /usr/bin/time)
@@ -42,7 +42,6 @@ done
 
 # A static start-up walks every environment variable: count in the same empty one.
 clean_env=(env -i PATH=/usr/bin:/bin)
-grouped() { printf "%s" "$1" | rev | sed 's/[0-9]\{3\}/&,/g; s/,$//' | rev; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 instructions() { # runner command words...: instructions executed, start to exit
@@ -69,30 +68,28 @@ fi
 echo "| platform | C library | zorvan bytes | floor bytes | zorvan /m instructions | floor instructions | above the floor | x floor |"
 echo "|---|---|---:|---:|---:|---:|---:|---:|"
 over=""
-while IFS='|' read -r name triplet _ _ _ libc runner _; do
-    [[ $name == linux-* ]] || continue
+measure() { # the row's released binary and its floor, linked with the same C library
+    local name=${row[name]} triplet=${row[triplet]} runner=${row[runner]} archive specs=() zorvan_ir floor_ir above
+    [[ $name == linux-* ]] || return
     if ! command -v "$triplet-gcc" >/dev/null || { [[ -n $runner ]] && ! command -v "$runner" >/dev/null; }; then
         echo "bench: $name cannot be built or run here (cmake -D ZORVAN_LIST=packages -P cmake/platforms.cmake)" >&2
         exit 1
     fi
-    # The released binary, and the floor with the same libc.
     mkdir "$work/$name"
     archive=$(ls "$dist"/zorvan-*-"$name".tar.gz)
     tar -xzf "$archive" -C "$work/$name" --strip-components=1 --wildcards '*/zorvan'
-    specs=()
-    [[ $libc == *-musl* ]] && specs=(-specs="/usr/lib/$libc/musl-gcc.specs")
-    # musl built from its source in the release's tree for the platform.
-    [[ $libc == musl_* ]] && specs=(-specs="$dist/../$name/musl/lib/musl-gcc.specs")
+    [[ -n ${row[musl_specs]} ]] && specs=(-specs="${row[musl_specs]}")
     "$triplet-gcc" "${specs[@]}" -O2 -static -s -o "$work/$name/floor" bench/floor.c
     zorvan_ir=$(instructions "$runner" "$work/$name/zorvan" /m)
     floor_ir=$(instructions "$runner" "$work/$name/floor")
     above=$((zorvan_ir - floor_ir))
     ((above <= budget)) || over+="$name ($above) "
-    [[ $libc == *musl* ]] && libc=musl
-    printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "$libc" \
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s |\n' "$name" "${row[c_library]}" \
         "$(grouped "$(stat -c %s "$work/$name/zorvan")")" "$(grouped "$(stat -c %s "$work/$name/floor")")" \
         "$(grouped "$zorvan_ir")" "$(grouped "$floor_ir")" "$(grouped "$above")" "$(ratio "$zorvan_ir" "$floor_ir")"
-done < <(cmake -D ZORVAN_LIST=rows -P cmake/platforms.cmake)
+}
+# musl built from its source lies in the release's tree for the platform, beside dist/.
+each_row <(platform_rows -D ZORVAN_BUILD_ROOT="$dist/..") measure
 echo
 if [[ -n $over ]]; then
     echo "bench: over the budget of $budget instructions above the floor: $over"

@@ -35,7 +35,7 @@ endfunction()
 # it links. Every probe that fails, or answers with a name it did not find (gcc echoes a name
 # back), stops the release: a gap here would drop a package from the buildinfo unseen.
 function(zorvan_platform_inputs build_dir platform variable)
-  zorvan_platform_row(${platform} row)
+  zorvan_platform_libc(${platform} ${build_dir} row)
   if(NOT EXISTS ${build_dir}/build-tools.txt)
     message(FATAL_ERROR "buildinfo: ${build_dir} recorded no build-tools.txt")
   endif()
@@ -57,8 +57,8 @@ function(zorvan_platform_inputs build_dir platform variable)
       -print-libgcc-file-name)
   if(platform MATCHES "^windows-")
     list(APPEND asks -print-file-name=libmsvcrt.a)
-  elseif(row_libc MATCHES "-musl")
-    list(APPEND paths /usr/lib/${row_libc}/musl-gcc.specs)
+  elseif(row_musl_specs AND NOT row_musl_dsc)
+    list(APPEND paths ${row_musl_specs})
   endif()
   foreach(ask IN LISTS asks)
     execute_process(COMMAND ${compiler} ${ask} OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -125,22 +125,20 @@ function(zorvan_tool_version program variable)
   message(FATAL_ERROR "buildinfo: no Debian package has ${program}, nor does it say its version")
 endfunction()
 
-# Writes file for the release of version made from the builds in build_dirs (their directory
-# names are their platforms) at epoch, with the SHA256 and size of each of artifacts (names in
-# dist_dir).
-function(zorvan_write_buildinfo file version epoch build_dirs dist_dir artifacts)
+# Writes file for the release of version made at epoch from the builds of platforms, each in
+# build_root/<platform>, with the SHA256 and size of each of artifacts (names in dist_dir).
+function(zorvan_write_buildinfo file version epoch build_root platforms dist_dir artifacts)
   set(paths "")
   set(sources "")
-  foreach(build_dir IN LISTS build_dirs)
-    get_filename_component(platform ${build_dir} NAME)
-    zorvan_platform_inputs(${build_dir} ${platform} inputs)
+  foreach(platform IN LISTS platforms)
+    zorvan_platform_inputs(${build_root}/${platform} ${platform} inputs)
     list(APPEND paths ${inputs})
-    zorvan_platform_row(${platform} row)
-    if(row_libc MATCHES "^musl_")
-      set(dsc ${ZORVAN_SOURCE_CACHE}/${row_libc}.dsc)
-      file(SHA256 ${dsc} sum)
-      file(SIZE ${dsc} size)
-      list(APPEND sources "${sum} ${size} ${row_libc}.dsc")
+    zorvan_platform_libc(${platform} ${build_root}/${platform} row)
+    if(row_musl_dsc)
+      file(SHA256 ${row_musl_dsc} sum)
+      file(SIZE ${row_musl_dsc} size)
+      get_filename_component(name ${row_musl_dsc} NAME)
+      list(APPEND sources "${sum} ${size} ${name}")
     endif()
   endforeach()
   # What packs them: the cmake that runs this, and what cpack and the archives run.

@@ -1,9 +1,10 @@
-# Packs a release: the source tarball zorvan-VERSION.tar.gz of SOURCE_DIR, then cpack in each
-# platform's build directory, into a packages/ directory emptied first; gathers into DIST_DIR
-# exactly ARTIFACTS and the source tarball, with zorvan-VERSION.buildinfo (what made them) and
-# SHA256SUMS over them all. Anything missing or unexpected stops it with one line.
-# Usage: cmake -D DIST_DIR=... -D SOURCE_DIR=... -D VERSION=... -D EPOCH=... -D BUILD_DIRS=dir;...
-#        -D ARTIFACTS=name;... -P dist.cmake
+# Packs a release: the source tarball zorvan-VERSION.tar.gz of SOURCE_DIR, then cpack in the
+# build directory of each of PLATFORMS, BUILD_ROOT/<platform>, into a packages/ directory emptied
+# first; gathers into DIST_DIR exactly ARTIFACTS and the source tarball, with
+# zorvan-VERSION.buildinfo (what made them) and SHA256SUMS over them all. Anything missing or
+# unexpected stops it with one line.
+# Usage: cmake -D DIST_DIR=... -D SOURCE_DIR=... -D VERSION=... -D EPOCH=... -D BUILD_ROOT=...
+#        -D PLATFORMS=name;... -D ARTIFACTS=name;... -P dist.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${DIST_DIR})
 file(MAKE_DIRECTORY ${DIST_DIR})
@@ -11,7 +12,8 @@ set(source_tarball zorvan-${VERSION}.tar.gz)
 include(${CMAKE_CURRENT_LIST_DIR}/tarball.cmake)
 zorvan_write_source_tarball(${SOURCE_DIR} ${EPOCH} ${DIST_DIR}/${source_tarball})
 list(APPEND ARTIFACTS ${source_tarball})
-foreach(dir IN LISTS BUILD_DIRS)
+foreach(platform IN LISTS PLATFORMS)
+  set(dir ${BUILD_ROOT}/${platform})
   file(REMOVE_RECURSE ${dir}/packages)
   execute_process(COMMAND cpack --config ${dir}/CPackConfig.cmake -B ${dir}/packages
     OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
@@ -34,7 +36,8 @@ endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake)
 set(buildinfo zorvan-${VERSION}.buildinfo)
 list(SORT ARTIFACTS)
-zorvan_write_buildinfo(${DIST_DIR}/${buildinfo} ${VERSION} ${EPOCH} "${BUILD_DIRS}" ${DIST_DIR} "${ARTIFACTS}")
+zorvan_write_buildinfo(${DIST_DIR}/${buildinfo} ${VERSION} ${EPOCH} ${BUILD_ROOT} "${PLATFORMS}" ${DIST_DIR}
+  "${ARTIFACTS}")
 list(APPEND ARTIFACTS ${buildinfo})
 list(SORT ARTIFACTS)
 set(sums "")

@@ -1,54 +1,64 @@
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   cmake_minimum_required(VERSION 3.25) # run as a script: see its end
 endif()
-# Every platform zorvan is built for, one row each: the toolchain file, the presets (checked
-# against it), the tests, the packages and the release all read this table. Fields, separated by
-# |: name (also its presets' name); GNU triplet of Debian's compiler for it, which is also the
-# compiler's own -dumpmachine on a host of that platform; that compiler's Debian package; Debian
-# architecture; RPM architecture; the C library the release links statically: the directory
-# under /usr/lib of Debian's musl-dev for that architecture, whose start costs a twentieth of
-# glibc's; or musl_<version> where Debian ships no musl-dev for the architecture, built for it
-# from that version of Debian's musl source package, which apt-get source fetches into
-# ZORVAN_SOURCE_CACHE; or "glibc"; what runs its programs on an x86_64 build machine (empty: they
-# run as they are; "-": nothing does, this kernel runs no 32-bit x86 program); and what its
-# binary's header says (tests/lib.sh's binary_header reads it): ELF's class, byte order and
-# machine number (e_machine: 62 x86-64, 183 AArch64, 40 ARM with its float ABI, 243 RISC-V,
-# 3 i386, 8 MIPS, 21 PowerPC64, 22 S/390), or PE's format, machine and subsystem.
-# The table is Debian 13's, the current stable release; ZORVAN_DEBIAN_RELEASES says what another
-# release changes.
-set(ZORVAN_PLATFORMS
-  "linux-x86_64|x86_64-linux-gnu|g++|amd64|x86_64|x86_64-linux-musl||ELF64 LSB 62"
-  "linux-aarch64|aarch64-linux-gnu|g++-aarch64-linux-gnu|arm64|aarch64|aarch64-linux-musl|qemu-aarch64|ELF64 LSB 183"
-  "linux-armel|arm-linux-gnueabi|g++-arm-linux-gnueabi|armel|armv5tel|arm-linux-musleabi|qemu-arm|ELF32 LSB 40 soft-float"
-  "linux-armhf|arm-linux-gnueabihf|g++-arm-linux-gnueabihf|armhf|armv7hl|arm-linux-musleabihf|qemu-arm|ELF32 LSB 40 hard-float"
-  "linux-riscv64|riscv64-linux-gnu|g++-riscv64-linux-gnu|riscv64|riscv64|riscv64-linux-musl|qemu-riscv64|ELF64 LSB 243"
-  "linux-i686|i686-linux-gnu|g++-i686-linux-gnu|i386|i686|i386-linux-musl|qemu-i386|ELF32 LSB 3"
-  "linux-mipsel|mipsel-linux-gnu|g++-mipsel-linux-gnu|mipsel|mipsel|mipsel-linux-musl|qemu-mipsel|ELF32 LSB 8"
-  "linux-mips64el|mips64el-linux-gnuabi64|g++-mips64el-linux-gnuabi64|mips64el|mips64el|mips64el-linux-musl|qemu-mips64el|ELF64 LSB 8"
-  "linux-ppc64el|powerpc64le-linux-gnu|g++-powerpc64le-linux-gnu|ppc64el|ppc64le|powerpc64le-linux-musl|qemu-ppc64le|ELF64 LSB 21"
-  "linux-s390x|s390x-linux-gnu|g++-s390x-linux-gnu|s390x|s390x|s390x-linux-musl|qemu-s390x|ELF64 MSB 22"
-  "windows-x64|x86_64-w64-mingw32|g++-mingw-w64-x86-64|||msvcrt|wine64|PE32+ 0x8664 console"
-  "windows-x86|i686-w64-mingw32|g++-mingw-w64-i686|||msvcrt|-|PE32 0x14c console")
+# The platform table, platforms.txt, as this machine's Debian release has it: the one reader of
+# it, for CMake; shell scripts read what `ZORVAN_LIST=rows` prints (tests/table.sh).
 
-# What a Debian release other than 13 changes of the table, by its major version
-# (/etc/debian_version): release|platform|field=value, or release|platform|absent=why, where that
-# release has no such platform (nor is it tested or released there). A row built from a source
-# package has its .dsc's SHA256 beside its version (libc_sha256): dpkg-source checks the tarballs
-# against the .dsc, but nothing here could check the .dsc itself (its signature's key is no
-# keyring's here); the build refuses any other, and the buildinfo names it by that sum.
-set(ZORVAN_DEBIAN_RELEASES
-  # riscv64 is no release architecture of Debian 12: no musl-dev:riscv64, but musl's source.
-  "12|linux-riscv64|libc=musl_1.2.3-1"
-  "12|linux-riscv64|libc_sha256=243a7462e9c751da662c4c61d4c96b6318c796ba302b72f6cdf74ea5427a9b4f"
-  "13|linux-mipsel|absent=mipsel is no release architecture of Debian 13: it has no musl-dev:mipsel"
-  "13|linux-mips64el|absent=mips64el is no release architecture of Debian 13: it has no musl-dev:mips64el")
-
-set(ZORVAN_PLATFORM_FIELDS triplet package deb_arch rpm_arch libc runner header)
-# Fields that only a release's change gives a row.
-set(ZORVAN_PLATFORM_CHANGED_FIELDS libc_sha256)
+# Reads the table of file whose first column is named key: lines of |-separated columns up to a
+# blank line, the first of them naming the columns; lines that begin with # are passed over.
+# Sets <prefix>_columns (the names), <prefix>_count and <prefix>_<row>_<column> (rows counted
+# from 1) in the caller's scope. A row with more or fewer columns than its header stops it.
+function(zorvan_read_table file key prefix)
+  file(READ ${file} text)
+  string(REGEX REPLACE "(^|\n)(#[^\n]*\n)+" "\\1" text "${text}")
+  foreach(character IN ITEMS "\;" "[" "]" "\\")
+    string(FIND "${text}" "${character}" at)
+    if(at GREATER -1)
+      message(FATAL_ERROR "${file}: a table holds no ${character} (CMake's lists would break at it)")
+    endif()
+  endforeach()
+  string(REPLACE "\n" ";" lines "${text}")
+  set(columns "")
+  set(count 0)
+  set(state between) # between tables, reading the one asked for, or passing another over
+  foreach(line IN LISTS lines)
+    if(line STREQUAL "")
+      set(state between)
+      continue()
+    endif()
+    # A list keeps the empty columns within the line; one more | keeps the last one too.
+    string(REPLACE "|" ";" values "${line}|")
+    list(POP_BACK values)
+    if(state STREQUAL "between")
+      set(state passing)
+      if(line MATCHES "^${key}\\|" AND NOT columns)
+        set(columns ${values})
+        set(state reading)
+      endif()
+      continue()
+    elseif(state STREQUAL "passing")
+      continue()
+    endif()
+    list(LENGTH values width)
+    list(LENGTH columns header_width)
+    if(NOT width EQUAL header_width)
+      message(FATAL_ERROR "${file}: '${line}' has ${width} columns, ${key}'s table ${header_width}")
+    endif()
+    math(EXPR count "${count} + 1")
+    foreach(column IN LISTS columns)
+      list(POP_FRONT values value)
+      set(${prefix}_${count}_${column} "${value}" PARENT_SCOPE)
+    endforeach()
+  endforeach()
+  if(NOT columns)
+    message(FATAL_ERROR "${file}: no table whose first column is ${key}")
+  endif()
+  set(${prefix}_columns ${columns} PARENT_SCOPE)
+  set(${prefix}_count ${count} PARENT_SCOPE)
+endfunction()
 
 # The major version of the Debian release this machine runs (12, 13), or "" elsewhere; testing
-# and unstable ("trixie/sid") count as the table's own release.
+# and unstable ("trixie/sid") count as the newest release the table knows, 13.
 function(zorvan_debian_release variable)
   set(release "")
   if(EXISTS /etc/debian_version)
@@ -63,16 +73,6 @@ function(zorvan_debian_release variable)
 endfunction()
 zorvan_debian_release(ZORVAN_DEBIAN_RELEASE)
 
-# Why this machine's Debian release has no platform, or "" where it has it.
-function(zorvan_platform_absent platform variable)
-  set(${variable} "" PARENT_SCOPE)
-  foreach(change IN LISTS ZORVAN_DEBIAN_RELEASES)
-    if(change MATCHES "^${ZORVAN_DEBIAN_RELEASE}\\|${platform}\\|absent=(.*)$")
-      set(${variable} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-    endif()
-  endforeach()
-endfunction()
-
 # Where the source packages that rows build from are kept (apt-get source --download-only, as
 # root), readable by every user who builds: apt keeps what it downloads under /var/cache too. A
 # build may be given another (-D ZORVAN_SOURCE_CACHE=...), as the tests of the pin do.
@@ -80,43 +80,96 @@ if(NOT ZORVAN_SOURCE_CACHE)
   set(ZORVAN_SOURCE_CACHE /var/cache/zorvan)
 endif()
 
+# The table, read once an include: ZORVAN_PLATFORM_NAMES (every row, in the table's order),
+# ZORVAN_PLATFORM_COLUMNS (the platforms' columns and libc_sha256, which only a release's change
+# gives), ZORVAN_PLATFORM_<name>_<column> as this release has it and ZORVAN_PLATFORM_<name>_absent,
+# why this release has no such platform ("" where it has it).
+set(ZORVAN_PLATFORM_TABLE ${CMAKE_CURRENT_LIST_DIR}/platforms.txt)
+zorvan_read_table(${ZORVAN_PLATFORM_TABLE} name table)
+set(ZORVAN_PLATFORM_COLUMNS ${table_columns} libc_sha256)
+set(ZORVAN_PLATFORM_NAMES "")
+foreach(row RANGE 1 ${table_count})
+  set(name ${table_${row}_name})
+  list(APPEND ZORVAN_PLATFORM_NAMES ${name})
+  foreach(column IN LISTS ZORVAN_PLATFORM_COLUMNS ITEMS absent)
+    set(ZORVAN_PLATFORM_${name}_${column} "${table_${row}_${column}}")
+  endforeach()
+endforeach()
+zorvan_read_table(${ZORVAN_PLATFORM_TABLE} debian change)
+foreach(row RANGE 1 ${change_count})
+  if(change_count EQUAL 0)
+    break()
+  endif()
+  set(name ${change_${row}_name})
+  set(column ${change_${row}_column})
+  if(NOT name IN_LIST ZORVAN_PLATFORM_NAMES OR NOT column IN_LIST ZORVAN_PLATFORM_COLUMNS
+      AND NOT column STREQUAL "absent")
+    message(FATAL_ERROR "${ZORVAN_PLATFORM_TABLE}: Debian ${change_${row}_debian} changes ${column} of "
+      "${name}: no such platform or column")
+  endif()
+  if(change_${row}_debian STREQUAL ZORVAN_DEBIAN_RELEASE)
+    set(ZORVAN_PLATFORM_${name}_${column} "${change_${row}_value}")
+  endif()
+endforeach()
+
+# Why this machine's Debian release has no platform, or "" where it has it.
+function(zorvan_platform_absent platform variable)
+  set(${variable} "${ZORVAN_PLATFORM_${platform}_absent}" PARENT_SCOPE)
+endfunction()
+
 # The names of the rows that this machine's Debian release has (of all rows, given ALL), in the
 # table's order.
 function(zorvan_platform_names variable)
   set(names "")
-  foreach(row IN LISTS ZORVAN_PLATFORMS)
-    string(REGEX REPLACE "\\|.*" "" name "${row}")
-    zorvan_platform_absent(${name} absent)
-    if(NOT absent OR ARGN STREQUAL "ALL")
+  foreach(name IN LISTS ZORVAN_PLATFORM_NAMES)
+    if(NOT ZORVAN_PLATFORM_${name}_absent OR ARGN STREQUAL "ALL")
       list(APPEND names ${name})
     endif()
   endforeach()
   set(${variable} ${names} PARENT_SCOPE)
 endfunction()
 
-# Sets <prefix>_triplet, _package, _deb_arch, _rpm_arch, _libc, _runner and _header, and
-# _libc_sha256, in the caller's scope from the row of platform, as this machine's Debian release
-# has it; a row that is not there stops the configuration.
+# Sets <prefix>_<column> for every column of platform's row (<prefix>_triplet, _package,
+# _deb_arch, _rpm_arch, _libc, _libc_sha256, _runner, _header), as this machine's Debian release
+# has it, in the caller's scope; a row that is not in the table stops the configuration.
 function(zorvan_platform_row platform prefix)
-  foreach(row IN LISTS ZORVAN_PLATFORMS)
-    if(row MATCHES "^${platform}\\|(.*)$")
-      string(REPLACE "|" ";" values "${CMAKE_MATCH_1}")
-      foreach(field IN LISTS ZORVAN_PLATFORM_FIELDS ZORVAN_PLATFORM_CHANGED_FIELDS)
-        set(value "")
-        list(POP_FRONT values value)
-        foreach(change IN LISTS ZORVAN_DEBIAN_RELEASES)
-          if(change MATCHES "^${ZORVAN_DEBIAN_RELEASE}\\|${platform}\\|${field}=(.*)$")
-            set(value "${CMAKE_MATCH_1}")
-          endif()
-        endforeach()
-        set(${prefix}_${field} "${value}" PARENT_SCOPE)
-      endforeach()
-      return()
-    endif()
+  if(NOT platform IN_LIST ZORVAN_PLATFORM_NAMES)
+    message(FATAL_ERROR "No platform ${platform} in cmake/platforms.txt")
+  endif()
+  foreach(column IN LISTS ZORVAN_PLATFORM_COLUMNS)
+    set(${prefix}_${column} "${ZORVAN_PLATFORM_${platform}_${column}}" PARENT_SCOPE)
   endforeach()
-  message(FATAL_ERROR "No platform ${platform} in cmake/platforms.cmake")
 endfunction()
 
+# What the C library column of platform's row means, for its build in build_dir: sets in the
+# caller's scope <prefix>_c_library (musl, glibc or msvcrt); <prefix>_musl_specs, the gcc specs
+# file that links musl (Debian's musl-dev's, or that of musl built in build_dir/musl), "" where
+# the row links no musl; and where musl is built from Debian's source package,
+# <prefix>_musl_source_version (1.2.3-1) and <prefix>_musl_dsc, its .dsc in the source cache,
+# else "".
+function(zorvan_platform_libc platform build_dir prefix)
+  set(libc "${ZORVAN_PLATFORM_${platform}_libc}")
+  set(c_library ${libc})
+  set(specs "")
+  set(version "")
+  set(dsc "")
+  if(libc MATCHES "^musl_(.+)$")
+    set(c_library musl)
+    set(version ${CMAKE_MATCH_1})
+    set(dsc ${ZORVAN_SOURCE_CACHE}/${libc}.dsc)
+    set(specs ${build_dir}/musl/lib/musl-gcc.specs)
+  elseif(libc MATCHES "-musl")
+    set(c_library musl)
+    set(specs /usr/lib/${libc}/musl-gcc.specs)
+  elseif(NOT libc MATCHES "^(glibc|msvcrt)$")
+    message(FATAL_ERROR "cmake/platforms.txt: ${platform}'s C library '${libc}' is neither a "
+      "musl-dev directory, musl_<version>, glibc nor msvcrt")
+  endif()
+  set(${prefix}_c_library ${c_library} PARENT_SCOPE)
+  set(${prefix}_musl_specs "${specs}" PARENT_SCOPE)
+  set(${prefix}_musl_source_version "${version}" PARENT_SCOPE)
+  set(${prefix}_musl_dsc "${dsc}" PARENT_SCOPE)
+endfunction()
 # A target triplet as "<processor> <system> <float ABI>", the parts that tell platforms apart:
 # the vendor field varies by distribution (x86_64-pc-linux-gnu, x86_64-redhat-linux) and the
 # processor's spelling by tool (uname says armv7l and ppc64le, Windows AMD64 and ARM64).
@@ -185,6 +238,7 @@ endfunction()
 # architecture they need, if any, in <variable>_architecture.
 function(zorvan_platform_packages platform variable)
   zorvan_platform_row(${platform} row)
+  zorvan_platform_libc(${platform} "" row)
   set(packages ${row_package})
   set(architecture "")
   get_property(native GLOBAL PROPERTY ZORVAN_NATIVE_DEB_ARCH)
@@ -193,11 +247,11 @@ function(zorvan_platform_packages platform variable)
       OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     set_property(GLOBAL PROPERTY ZORVAN_NATIVE_DEB_ARCH "${native}")
   endif()
-  if(row_libc MATCHES "^musl_")
+  if(row_musl_dsc)
     list(APPEND packages dpkg-dev)
-  elseif(row_libc MATCHES "-musl" AND row_deb_arch STREQUAL native)
+  elseif(row_c_library STREQUAL "musl" AND row_deb_arch STREQUAL native)
     list(APPEND packages musl-dev)
-  elseif(row_libc MATCHES "-musl")
+  elseif(row_c_library STREQUAL "musl")
     list(APPEND packages musl-dev:${row_deb_arch})
     set(architecture ${row_deb_arch})
   endif()
@@ -233,6 +287,7 @@ function(zorvan_platform_missing platform variable)
     return()
   endif()
   zorvan_platform_row(${platform} row)
+  zorvan_platform_libc(${platform} "" row)
   zorvan_platform_packages(${platform} packages)
   set(add "")
   if(packages_architecture)
@@ -245,11 +300,11 @@ function(zorvan_platform_missing platform variable)
   find_program(ZORVAN_DPKG_SOURCE dpkg-source)
   if(NOT ZORVAN_${platform}_COMPILER)
     set(missing "${row_triplet}-g++ is missing ${install}")
-  elseif(row_libc MATCHES "^musl_(.*)$" AND NOT EXISTS ${ZORVAN_SOURCE_CACHE}/${row_libc}.dsc)
-    set(missing "the source of musl ${CMAKE_MATCH_1} is missing from ${ZORVAN_SOURCE_CACHE} (as root: sh cmake/fetch-sources.sh)")
-  elseif(row_libc MATCHES "^musl_" AND NOT ZORVAN_DPKG_SOURCE)
+  elseif(row_musl_dsc AND NOT EXISTS ${row_musl_dsc})
+    set(missing "the source of musl ${row_musl_source_version} is missing from ${ZORVAN_SOURCE_CACHE} (as root: sh cmake/fetch-sources.sh)")
+  elseif(row_musl_dsc AND NOT ZORVAN_DPKG_SOURCE)
     set(missing "dpkg-source is missing to unpack the source of musl ${install}")
-  elseif(row_libc MATCHES "-musl" AND NOT EXISTS /usr/lib/${row_libc}/musl-gcc.specs)
+  elseif(row_musl_specs AND NOT row_musl_dsc AND NOT EXISTS ${row_musl_specs})
     set(missing "musl for ${row_deb_arch} is missing ${install}")
   elseif(NOT ARGN STREQUAL "COMPILER_ONLY")
     zorvan_find_runner(${platform} runner)
@@ -274,56 +329,82 @@ function(zorvan_add_platform_build platform testing)
     BUILD_ALWAYS ON)
 endfunction()
 
-# cmake -D ZORVAN_LIST=packages -P cmake/platforms.cmake prints the Debian packages that build
-# and run every row on this machine (compilers, musl-dev of each architecture or dpkg-dev to
-# unpack musl's source, emulators); ZORVAN_LIST=architectures, the foreign Debian architectures
-# those need (dpkg --add-architecture); ZORVAN_LIST=sources, the source packages to fetch into
-# ZORVAN_SOURCE_CACHE (apt-get source --download-only; cmake/fetch-sources.sh fetches them), and
-# ZORVAN_LIST=source-cache that directory; ZORVAN_LIST=rows, the table itself, a row a line.
-# cmake -D ZORVAN_LIST=packages -P cmake/platforms.cmake prints the Debian packages that build
-# and run every row on this machine's Debian release; ZORVAN_LIST=architectures, the foreign
-# Debian architectures those need (dpkg --add-architecture); ZORVAN_LIST=sources, the source
-# packages to fetch into ZORVAN_SOURCE_CACHE (apt-get source --download-only; cmake/fetch-sources.sh
-# fetches them), and ZORVAN_LIST=source-cache that directory; ZORVAN_LIST=rows, the table as this
-# release has it, a row a line; ZORVAN_LIST=absent, each row it has not, with why.
+
+# Prints the list that ZORVAN_LIST names: the caller's list_<name>, its words on one line for
+# each name given after WORDS, a line each for each name after LINES. The one printer of every
+# list the machinery gives (this file's and needs.cmake's).
+function(zorvan_print_list)
+  cmake_parse_arguments(PARSE_ARGV 0 print "" "" "WORDS;LINES")
+  if(ZORVAN_LIST IN_LIST print_WORDS)
+    list(JOIN list_${ZORVAN_LIST} " " text)
+  elseif(ZORVAN_LIST IN_LIST print_LINES)
+    list(JOIN list_${ZORVAN_LIST} "\n" text)
+  else()
+    list(JOIN print_WORDS ", " words)
+    list(JOIN print_LINES ", " lines)
+    message(FATAL_ERROR "ZORVAN_LIST is one of ${words}, ${lines}; not '${ZORVAN_LIST}'")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${text}")
+endfunction()
+
+# cmake -D ZORVAN_LIST=<list> -P cmake/platforms.cmake prints, for this machine's Debian release:
+# - packages: the Debian packages that build and run every row it has (compilers, musl-dev of
+#   each architecture or dpkg-dev to unpack musl's source, emulators);
+# - architectures: the foreign Debian architectures those need (dpkg --add-architecture);
+# - sources: the source packages to fetch into the source cache, as name=version (apt-get source
+#   --download-only; cmake/fetch-sources.sh fetches them); source-cache: that directory;
+# - rows: the table as it has it, for shell scripts (tests/table.sh reads it by column name): a
+#   line naming the columns, then a row a line, with what the C library column means
+#   (c_library, musl_specs, musl_source_version, musl_dsc: zorvan_platform_libc), musl built from
+#   source taken to lie in ZORVAN_BUILD_ROOT/<platform> (the release's tree, build-release,
+#   unless given);
+# - absent: each row it has not, with why; releases: what each release has otherwise, the
+#   table's second table as it stands.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  set(packages "")
-  set(architectures "")
-  set(sources "")
-  set(rows "")
-  set(absent "")
+  if(NOT ZORVAN_BUILD_ROOT)
+    set(ZORVAN_BUILD_ROOT ${CMAKE_CURRENT_LIST_DIR}/../build-release)
+  endif()
+  get_filename_component(build_root ${ZORVAN_BUILD_ROOT} ABSOLUTE)
+  set(list_packages "")
+  set(list_architectures "")
+  set(list_sources "")
+  set(columns ${ZORVAN_PLATFORM_COLUMNS} c_library musl_specs musl_source_version musl_dsc)
+  list(JOIN columns "|" list_rows)
+  set(list_absent "")
   zorvan_platform_names(names)
   foreach(name IN LISTS names)
     zorvan_platform_packages(${name} row_packages)
-    list(APPEND packages ${row_packages})
-    list(APPEND architectures ${row_packages_architecture})
+    list(APPEND list_packages ${row_packages})
+    list(APPEND list_architectures ${row_packages_architecture})
     zorvan_platform_row(${name} row)
-    if(row_libc MATCHES "^musl_(.*)$")
-      list(APPEND sources musl=${CMAKE_MATCH_1})
+    zorvan_platform_libc(${name} ${build_root}/${name} row)
+    if(row_musl_source_version)
+      list(APPEND list_sources musl=${row_musl_source_version})
     endif()
-    set(fields ${name})
-    foreach(field IN LISTS ZORVAN_PLATFORM_FIELDS)
-      list(APPEND fields "${row_${field}}")
+    set(values "")
+    foreach(column IN LISTS columns)
+      list(APPEND values "${row_${column}}")
     endforeach()
-    list(JOIN fields "|" line)
-    list(APPEND rows "${line}")
+    list(JOIN values "|" line)
+    list(APPEND list_rows "${line}")
   endforeach()
   zorvan_platform_names(all ALL)
   foreach(name IN LISTS all)
-    zorvan_platform_absent(${name} why)
-    if(why)
-      list(APPEND absent "${name}: ${why}")
+    if(ZORVAN_PLATFORM_${name}_absent)
+      list(APPEND list_absent "${name}: ${ZORVAN_PLATFORM_${name}_absent}")
     endif()
   endforeach()
-  list(REMOVE_DUPLICATES packages)
-  list(REMOVE_DUPLICATES architectures)
-  list(REMOVE_DUPLICATES sources)
-  if(ZORVAN_LIST MATCHES "^(rows|absent)$")
-    list(JOIN ${ZORVAN_LIST} "\n" text)
-  elseif(ZORVAN_LIST STREQUAL "source-cache")
-    set(text ${ZORVAN_SOURCE_CACHE})
-  else()
-    list(JOIN ${ZORVAN_LIST} " " text)
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${text}")
+  set(list_releases "debian|name|column|value")
+  foreach(row RANGE 1 ${change_count})
+    if(change_count EQUAL 0)
+      break()
+    endif()
+    list(APPEND list_releases
+      "${change_${row}_debian}|${change_${row}_name}|${change_${row}_column}|${change_${row}_value}")
+  endforeach()
+  list(REMOVE_DUPLICATES list_packages)
+  list(REMOVE_DUPLICATES list_architectures)
+  list(REMOVE_DUPLICATES list_sources)
+  set(list_source-cache ${ZORVAN_SOURCE_CACHE})
+  zorvan_print_list(WORDS packages architectures sources source-cache LINES rows absent releases)
 endif()

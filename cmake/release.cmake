@@ -9,12 +9,10 @@ if(missing)
 endif()
 
 zorvan_platform_names(platforms)
-set(build_dirs "")
 set(builds "")
 set(artifacts "")
 foreach(platform IN LISTS platforms)
   zorvan_add_platform_build(${platform} OFF)
-  list(APPEND build_dirs ${CMAKE_BINARY_DIR}/${platform})
   list(APPEND builds build_${platform})
   zorvan_platform_artifacts(${platform} ${PROJECT_VERSION} platform_artifacts)
   list(APPEND artifacts ${platform_artifacts})
@@ -23,7 +21,7 @@ endforeach()
 add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -D DIST_DIR=${CMAKE_BINARY_DIR}/dist -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
           -D VERSION=${PROJECT_VERSION} -D EPOCH=${ZORVAN_SOURCE_DATE_EPOCH}
-          "-D BUILD_DIRS=${build_dirs}"
+          -D BUILD_ROOT=${CMAKE_BINARY_DIR} "-D PLATFORMS=${platforms}"
           "-D ARTIFACTS=${artifacts}" -P ${PROJECT_SOURCE_DIR}/cmake/dist.cmake
   DEPENDS ${builds}
   COMMENT "Packing every platform into ${CMAKE_BINARY_DIR}/dist"

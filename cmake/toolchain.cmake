@@ -1,4 +1,4 @@
-# Cross-compiling with Debian's compilers: ZORVAN_PLATFORM names a row of platforms.cmake
+# Cross-compiling with Debian's compilers: ZORVAN_PLATFORM names a row of platforms.txt
 # (linux-aarch64, windows-x64, ...); test programs built for it run through that row's runner.
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 if(NOT ZORVAN_PLATFORM)
@@ -21,20 +21,9 @@ endif()
 string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR "${platform_triplet}")
 set(CMAKE_C_COMPILER ${platform_triplet}-gcc)
 set(CMAKE_CXX_COMPILER ${platform_triplet}-g++)
-if(platform_libc MATCHES "-musl")
-  # Debian's musl-dev of the row's architecture gives musl's headers, crt files and static
-  # library with specs for its gcc; the specs leave out the C++ library's headers (written for
-  # glibc). zorvan needs nothing of the C++ library at run time: it throws nothing, asks no type
-  # and includes only C headers. The specs go to zorvan alone (CMakeLists.txt): the unit tests
-  # need a C++ library, the compiler's own, against its own C library.
-  set(ZORVAN_LIBC_FLAGS -specs=/usr/lib/${platform_libc}/musl-gcc.specs)
-elseif(platform_libc MATCHES "^musl_")
-  # No musl-dev for the architecture: musl built in this tree from Debian's source package
-  # (CMakeLists.txt), with the same specs.
-  set(ZORVAN_MUSL_DSC ${ZORVAN_SOURCE_CACHE}/${platform_libc}.dsc)
-  set(ZORVAN_MUSL_DSC_SHA256 ${platform_libc_sha256})
-  set(ZORVAN_LIBC_FLAGS -specs=${CMAKE_BINARY_DIR}/musl/lib/musl-gcc.specs)
-endif()
+# A build through this file is the release's: it links the C library the row names
+# (cmake/libc.cmake, included by CMakeLists.txt).
+set(ZORVAN_RELEASE_LIBC ON)
 zorvan_find_runner(${ZORVAN_PLATFORM} runner)
 if(runner)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${runner})

@@ -16,16 +16,15 @@ architectures=" $(list architectures platforms) "
 native=$(dpkg --print-architecture)
 
 declare -A deb_arch=()
-while IFS='|' read -r _ triplet _ deb _; do
-    [[ $triplet == \#* || -z $triplet ]] && continue
-    deb_arch[$triplet]=$deb
-done <"$(dirname "$0")/architectures.txt"
+stated() { deb_arch[${row[triplet]}]=${row[deb_arch]}; }
+each_row "$(dirname "$0")/architectures.txt" stated
 
 named() { # package description
     [[ $platform_packages == *" $1 "* ]] || fail "$2: the install list lacks $1: $platform_packages"
 }
 rows=0
-while IFS='|' read -r name triplet _ _ _ libc runner _; do
+listed() {
+    local name=${row[name]} triplet=${row[triplet]} processor arch
     rows=$((rows + 1))
     processor=${triplet%%-*}
     arch=${deb_arch[$triplet]-}
@@ -36,8 +35,10 @@ while IFS='|' read -r name triplet _ _ _ libc runner _; do
     else
         named "g++-${triplet//_/-}" "$name's compiler"
     fi
-    if [[ $libc == *-musl* ]]; then
-        [[ -n $arch ]] || { fail "$name: $triplet has no Debian architecture in architectures.txt"; continue; }
+    if [[ -n ${row[musl_dsc]} ]]; then
+        named dpkg-dev "$name, to unpack musl's source"
+    elif [[ ${row[c_library]} == musl ]]; then
+        [[ -n $arch ]] || { fail "$name: $triplet has no Debian architecture in architectures.txt"; return; }
         if [[ $arch == "$native" ]]; then
             [[ $platform_packages == *" musl-dev "* || $platform_packages == *" musl-dev:$arch "* ]] ||
                 fail "$name: the install list lacks musl-dev"
@@ -45,14 +46,13 @@ while IFS='|' read -r name triplet _ _ _ libc runner _; do
             named "musl-dev:$arch" "$name's musl"
             [[ $architectures == *" $arch "* ]] || fail "$name: the architectures to add lack $arch"
         fi
-    elif [[ $libc == musl_* ]]; then
-        named dpkg-dev "$name, to unpack musl's source"
     fi
-    case $runner in
-    qemu-*) named qemu-user "$name's runner $runner" ;;
+    case ${row[runner]} in
+    qemu-*) named qemu-user "$name's runner ${row[runner]}" ;;
     wine64) named wine64 "$name's runner" ;;
     esac
-done < <(list rows platforms)
+}
+each_row <(platform_rows) listed
 # A foreign package is named with its architecture, and that architecture is one to add.
 for package in $platform_packages; do
     [[ $package == *:* ]] || continue

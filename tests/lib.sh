@@ -1,6 +1,37 @@
-# What the test scripts share: counting failures, skipping, running a cross-built program through
-# its emulator, the machine's MemTotal, and the expected screens. Sourced, not run.
-# The build hands every script ZORVAN_VERSION, the configured version, in the environment.
+# What the test scripts and bench/run.sh share: the one shell reader of the project's tables,
+# counting failures, skipping, running a cross-built program through its emulator, the machine's
+# MemTotal, digit grouping, the expected screens and the checks that several tests make. Sourced,
+# not run. The build hands every test script ZORVAN_VERSION, the configured version, in the
+# environment.
+
+# The project's tables (cmake/platforms.txt as platforms.cmake prints it, tests/architectures.txt)
+# are |-separated columns, the first line naming them; blank lines and lines that begin with #
+# are passed over.
+# Calls function once for each row of table (a file), with the associative array `row` holding
+# the row's value of each column by the column's name; a row with more columns than its header
+# stops the reading, status 1.
+each_row() { # table function
+    local line bars header=() values=() i
+    local -A row
+    while IFS= read -r line; do
+        [[ -z $line || $line == \#* ]] && continue
+        IFS='|' read -r -a values <<<"$line"
+        if ((${#header[@]} == 0)); then
+            header=("${values[@]}")
+            continue
+        fi
+        bars=${line//[^|]/}
+        ((${#bars} < ${#header[@]})) || { echo "$1: '$line' has more columns than its header" >&2; return 1; }
+        row=()
+        for i in "${!header[@]}"; do row[${header[i]}]=${values[i]-}; done
+        "$2" || :
+    done <"$1"
+}
+
+# The platform table as this machine's Debian release has it, its columns named in its first line
+# (arguments go to cmake: -D ZORVAN_BUILD_ROOT=... says where musl built from source lies).
+platform_rows() { cmake "$@" -D ZORVAN_LIST=rows -P "$(dirname "${BASH_SOURCE[0]}")/../cmake/platforms.cmake"; }
+
 failures=0
 skipped=""
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

@@ -8,9 +8,12 @@ set -u
 source "$(dirname "$0")/lib.sh"
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 platform=$1
-libc=$(cmake -D ZORVAN_LIST=rows -P "$source_dir/cmake/platforms.cmake" | awk -F'|' -v p="$platform" '$1 == p { print $6 }')
-[[ $libc == musl_* ]] || { fail "$platform builds no musl from source here (C library '$libc')"; finish; }
-cache=$(cmake -D ZORVAN_LIST=source-cache -P "$source_dir/cmake/platforms.cmake")
+dsc=""
+of_platform() { [[ ${row[name]} != "$platform" ]] || dsc=${row[musl_dsc]}; }
+each_row <(platform_rows) of_platform
+[[ -n $dsc ]] || { fail "$platform builds no musl from source here"; finish; }
+cache=${dsc%/*}
+libc=$(basename "$dsc" .dsc)
 configure() { # build-dir cache
     cmake -S "$source_dir" -B "$1" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain.cmake" \
         -DZORVAN_PLATFORM="$platform" -DBUILD_TESTING=OFF -DZORVAN_SOURCE_CACHE="$2" >"$1.log" 2>&1
@@ -19,7 +22,7 @@ configure() { # build-dir cache
 cp -r "$cache" "$work/differs"
 echo "Comment: not the one Debian signed" >>"$work/differs/$libc.dsc"
 configure "$work/before" "$work/differs" && fail "configure took a $libc.dsc that differs from the pinned one"
-tr -s ' \n' ' ' <"$work/before.log" | grep -q "is not the source that cmake/platforms.cmake pins" ||
+tr -s ' \n' ' ' <"$work/before.log" | grep -q "is not the source that cmake/platforms.txt pins" ||
     fail "configure did not say the .dsc is not the pinned one: $(tail -n 5 "$work/before.log")"
 
 cp -r "$cache" "$work/swapped"

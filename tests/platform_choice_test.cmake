@@ -7,11 +7,10 @@ include(${CMAKE_CURRENT_LIST_DIR}/../cmake/platforms.cmake)
 # uname -m | the compiler's target (gcc -dumpmachine, as Debian's, Fedora's and RHEL's (redhat),
 # openSUSE's (suse), Alpine's, Arch's and Gentoo's compilers print it; for MSVC,
 # processor-system) | row
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/architectures.txt debian REGEX "^[^#]")
+zorvan_read_table(${CMAKE_CURRENT_LIST_DIR}/architectures.txt uname debian)
 set(cases "")
-foreach(line IN LISTS debian)
-  string(REGEX MATCH "^[^|]*\\|[^|]*\\|[^|]*" case "${line}")
-  list(APPEND cases "${case}")
+foreach(row RANGE 1 ${debian_count})
+  list(APPEND cases "${debian_${row}_uname}|${debian_${row}_triplet}|${debian_${row}_row}")
 endforeach()
 list(APPEND cases
   "x86_64|x86_64-redhat-linux|linux-x86_64"

@@ -13,11 +13,11 @@ build=$1
 # and armv7hl for the two ABIs), qemu-user's runner and the machine readelf names (objdump's
 # format for Windows).
 declare -A rpm_arch=() runner=() machine=()
-while IFS='|' read -r _ triplet _ deb rpm run named; do
-    [[ $triplet == \#* || -z $triplet ]] && continue
-    key=${deb:-$triplet}
-    rpm_arch[$key]=$rpm runner[$key]=$run machine[$key]=$named
-done <"$(dirname "$0")/architectures.txt"
+stated() {
+    local key=${row[deb_arch]:-${row[triplet]}}
+    rpm_arch[$key]=${row[rpm_arch]} runner[$key]=${row[runner]} machine[$key]=${row[machine]}
+}
+each_row "$(dirname "$0")/architectures.txt" stated
 
 # The compiler's package: the owner of TRIPLET-g++ (through the alternatives, where that is a
 # link), or a package that the row's depends on.
@@ -31,11 +31,14 @@ package_owns_compiler() { # package triplet
 }
 
 checked=0
-while IFS='|' read -r name triplet package deb_arch rpm libc run header; do
+check_row() {
+    local name=${row[name]} triplet=${row[triplet]} package=${row[package]} deb_arch=${row[deb_arch]}
+    local rpm=${row[rpm_arch]} libc=${row[libc]} run=${row[runner]} header=${row[header]}
+    local binary headers cpu elf bits endian attributes order float
     package_owns_compiler "$package" "$triplet"
     binary=$build/$name/zorvan
     if [[ $name == windows-* ]]; then
-        [[ -n ${machine[$triplet]:-} ]] || { fail "$name: no Windows target $triplet known here"; continue; }
+        [[ -n ${machine[$triplet]:-} ]] || { fail "$name: no Windows target $triplet known here"; return; }
         [[ -z $deb_arch && -z $rpm ]] || fail "$name: a Windows row with Debian or RPM architecture"
         [[ $run == "${runner[$triplet]}" ]] || fail "$name: runner $run, not ${runner[$triplet]}"
         if [[ -f $binary.exe ]]; then
@@ -51,7 +54,7 @@ while IFS='|' read -r name triplet package deb_arch rpm libc run header; do
                 fail "$name: the row's header '$header' is not ${machine[$triplet]}'s"
             checked=$((checked + 1))
         fi
-        continue
+        return
     fi
     # The triplet, by Debian's name for the architecture; its word size, byte order and ABI.
     host() { dpkg-architecture -a"$deb_arch" -q"$1" 2>/dev/null; }
@@ -62,26 +65,27 @@ while IFS='|' read -r name triplet package deb_arch rpm libc run header; do
     grep -Eq "^arch_canon:[[:space:]]+$rpm:" /usr/lib/rpm/rpmrc 2>/dev/null ||
         [[ ! -f /usr/lib/rpm/rpmrc ]] || fail "$name: rpm knows no architecture $rpm"
     [[ $run == "${runner[$deb_arch]-?}" ]] || fail "$name: runner '$run', not '${runner[$deb_arch]-?}'"
-    # The C library: Debian's musl-dev of the architecture has that directory.
-    if [[ $libc == *-musl* ]]; then
-        if dpkg -L "musl-dev:$deb_arch" >/dev/null 2>&1; then
-            dpkg -L "musl-dev:$deb_arch" | grep -qx "/usr/lib/$libc/musl-gcc.specs" ||
-                fail "$name: musl-dev:$deb_arch has no /usr/lib/$libc/musl-gcc.specs"
-        else
-            echo "NOTE: musl-dev:$deb_arch is not installed: its directory is not checked"
-        fi
-    elif [[ $libc == musl_* ]]; then
+    # The C library: Debian's musl-dev of the architecture has the specs file the row links with,
+    # or Debian has the musl source package it builds musl from.
+    if [[ -n ${row[musl_source_version]} ]]; then
         # The version of Debian's musl source package that apt knows (apt-cache showsrc).
         if apt-cache showsrc musl 2>/dev/null | grep -q .; then
-            apt-cache showsrc musl | grep -qx "Version: ${libc#musl_}" ||
-                fail "$name: Debian has no musl source package ${libc#musl_}"
+            apt-cache showsrc musl | grep -qx "Version: ${row[musl_source_version]}" ||
+                fail "$name: Debian has no musl source package ${row[musl_source_version]}"
         else
             echo "NOTE: apt knows no musl source (no deb-src): $name's version is not checked"
         fi
-    elif [[ $libc != glibc ]]; then
-        fail "$name: C library '$libc' is neither a musl directory, a musl source version nor glibc"
+    elif [[ ${row[c_library]} == musl ]]; then
+        if dpkg -L "musl-dev:$deb_arch" >/dev/null 2>&1; then
+            dpkg -L "musl-dev:$deb_arch" | grep -qx "${row[musl_specs]}" ||
+                fail "$name: musl-dev:$deb_arch has no ${row[musl_specs]}"
+        else
+            echo "NOTE: musl-dev:$deb_arch is not installed: its directory is not checked"
+        fi
+    elif [[ ${row[c_library]} != glibc ]]; then
+        fail "$name: C library '$libc' is neither musl nor glibc"
     fi
-    [[ -f $binary ]] || { echo "NOTE: $name is not built here: its binary is not checked"; continue; }
+    [[ -f $binary ]] || { echo "NOTE: $name is not built here: its binary is not checked"; return; }
     checked=$((checked + 1))
     elf=$(readelf -hW "$binary")
     bits=$(host DEB_HOST_ARCH_BITS) endian=$(host DEB_HOST_ARCH_ENDIAN)
@@ -99,7 +103,7 @@ while IFS='|' read -r name triplet package deb_arch rpm libc run header; do
             grep -Eq 'Tag_CPU_arch: v(4T?|5TE?J?)$' <<<"$attributes" || fail "$name: built for $(grep Tag_CPU_arch: <<<"$attributes"), not ARMv5"
         fi
     fi
-    if [[ $libc == glibc ]]; then
+    if [[ ${row[c_library]} == glibc ]]; then
         links_glibc "$binary" || fail "$name: not linked with glibc"
     else
         links_glibc "$binary" && fail "$name: linked with glibc, not musl"
@@ -116,6 +120,7 @@ while IFS='|' read -r name triplet package deb_arch rpm libc run header; do
         [[ $(host DEB_HOST_ARCH_ABI) == eabihf ]] && float=hard-float
         [[ $header == *" $float" ]] || fail "$name: the row's header '$header' does not say $float"
     fi
-done < <(cmake -D ZORVAN_LIST=rows -P "$(dirname "$0")/../cmake/platforms.cmake")
+}
+each_row <(platform_rows) check_row
 echo "platform facts: every row against Debian's and rpm's tools; $checked built binaries against the table"
 finish

@@ -66,18 +66,20 @@ for tool in cmake dpkg-deb rpmbuild zip; do
         grep -q "^unpackaged $tool (= " "$work/buildinfo" || fail "the buildinfo does not name $tool, which no package has"
     fi
 done
-while IFS='|' read -r platform triplet _ _ _ libc _; do
-    compiler=$(owner "$(readlink -f "$(program_behind_wrappers "$triplet-g++")")")
+in_buildinfo() { # each row's compiler's package, and its musl's package or source
+    local platform=${row[name]} compiler musl dsc
+    compiler=$(owner "$(readlink -f "$(program_behind_wrappers "${row[triplet]}-g++")")")
     grep -qx "$compiler" "$work/packages" || fail "$platform: the buildinfo lacks its compiler's $compiler"
-    if [[ $libc == *-musl* ]]; then
-        musl=$(owner "/usr/lib/$libc/musl-gcc.specs")
+    dsc=${row[musl_dsc]}
+    if [[ -n $dsc ]]; then
+        grep -qx "source $(sha256sum <"$dsc" | cut -d' ' -f1) $(stat -c %s "$dsc") ${dsc##*/}" "$work/buildinfo" ||
+            fail "$platform: the buildinfo lacks musl's source ${dsc##*/} by its sum"
+    elif [[ ${row[c_library]} == musl ]]; then
+        musl=$(owner "${row[musl_specs]}")
         grep -qx "$musl" "$work/packages" || fail "$platform: the buildinfo lacks its $musl"
-    elif [[ $libc == musl_* ]]; then
-        dsc=$(cmake -D ZORVAN_LIST=source-cache -P "$source_dir/cmake/platforms.cmake")/$libc.dsc
-        grep -qx "source $(sha256sum <"$dsc" | cut -d' ' -f1) $(stat -c %s "$dsc") $libc.dsc" "$work/buildinfo" ||
-            fail "$platform: the buildinfo lacks musl's source $libc.dsc by its sum"
     fi
-done < <(cmake -D ZORVAN_LIST=rows -P "$source_dir/cmake/platforms.cmake")
+}
+each_row <(platform_rows) in_buildinfo
 
 # Every member of every artifact dated by the epoch.
 for artifact in "$dist"/*; do
@@ -94,14 +96,16 @@ for archive in "$dist"/zorvan-"$version"-linux-*.tar.gz; do
     is_static "$binary" || fail "$platform: the shipped zorvan is not static"
 done
 # Each linked with musl where its row says so, and small: a static glibc is 370 to 930 KB.
-while IFS='|' read -r platform _ _ _ _ libc _; do
-    [[ $platform == linux-* ]] || continue
+shipped_small() {
+    local platform=${row[name]} binary
+    [[ $platform == linux-* ]] || return
     binary=$work/zorvan-$version-$platform/zorvan
-    if [[ $libc == *musl* ]]; then
+    if [[ ${row[c_library]} == musl ]]; then
         links_glibc "$binary" && fail "$platform: the shipped zorvan is linked with glibc"
     fi
     (($(stat -c %s "$binary") <= size_budget)) || fail "$platform: the shipped zorvan has $(stat -c %s "$binary") bytes"
-done < <(cmake -D ZORVAN_LIST=rows -P "$source_dir/cmake/platforms.cmake")
+}
+each_row <(platform_rows) shipped_small
 binary=$work/zorvan-$version-linux-x86_64/zorvan
 
 # CHANGELOG.md read on its own: every note of every release, which both package changelogs carry
@@ -155,7 +159,7 @@ grep -q "$work" "$dist/zorvan-$version.buildinfo" && fail "the buildinfo names a
 
 # An artifact that the packing was not told of stops it with one line, and no SHA256SUMS.
 cmake -D "DIST_DIR=$work/short" -D "SOURCE_DIR=$tree" -D "VERSION=$version" -D "EPOCH=$epoch" \
-    -D "BUILD_DIRS=$tree/build-release/linux-x86_64" -D "ARTIFACTS=zorvan_${version}_amd64.deb" \
+    -D "BUILD_ROOT=$tree/build-release" -D PLATFORMS=linux-x86_64 -D "ARTIFACTS=zorvan_${version}_amd64.deb" \
     -P "$source_dir/cmake/dist.cmake" >"$work/short.log" 2>&1 && fail "dist.cmake packed an artifact it was not told of"
 tr -s ' \n' ' ' <"$work/short.log" | grep -q "is not an artifact of this release" ||
     fail "an unexpected artifact: $(cat "$work/short.log")"

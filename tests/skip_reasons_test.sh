@@ -88,7 +88,9 @@ done
 # /etc/os-release names.
 release=$(. /etc/os-release 2>/dev/null && [[ ${ID:-} == debian ]] && echo "${VERSION_ID:-}")
 if [[ -n $release ]]; then
-    expected=$(grep -oE "\"$release\|[a-z0-9_-]+\|absent=" "$table" | cut -d'|' -f2 | tr '\n' ' ')
+    expected=""
+    left_out() { [[ ${row[debian]} != "$release" || ${row[column]} != absent ]] || expected+="${row[name]} "; }
+    each_row <(cmake -D ZORVAN_LIST=releases -P "$table") left_out
     [[ $absent == "$expected" ]] ||
         fail "configure left out '$absent' on Debian $release, where the table leaves out '$expected'"
 else

@@ -1,0 +1,59 @@
+# The C library that the platform's release links, as its row names it (zorvan_platform_libc):
+# musl through musl-gcc's specs, Debian's musl-dev's or those of musl built here from Debian's
+# source; glibc and Windows' msvcrt are the compiler's own. Included by CMakeLists.txt where the
+# build is the release's (the toolchain file). The specs go to zorvan alone: they leave out the C++
+# library's headers (written for glibc), and zorvan needs nothing of the C++ library at run time
+# (it throws nothing, asks no type and includes only C headers), while the unit tests need a C++
+# library: the compiler's own, against its own C library (tests/CMakeLists.txt).
+zorvan_platform_libc(${ZORVAN_PLATFORM} ${CMAKE_BINARY_DIR} libc)
+set(ZORVAN_LIBC_FLAGS "")
+if(libc_musl_specs)
+  set(ZORVAN_LIBC_FLAGS -specs=${libc_musl_specs})
+endif()
+set(ZORVAN_MUSL_DSC ${libc_musl_dsc})
+
+# musl from Debian's source package, where the row's architecture has no musl-dev: its .dsc the
+# one the platform table pins by its SHA256, unpacked by dpkg-source (which checks the files
+# against the .dsc's checksums) and built into musl/ of this tree, static, with musl's own flags
+# whatever the environment's, for the same bytes every time. musl's configure and Makefile take
+# the tree's path unquoted, so they run in the source tree itself (its srcdir "."), install below
+# the prefix "/" into a DESTDIR given relative to it, and musl-specs.sh writes the gcc specs for
+# where musl lies: a tree whose path holds a space builds it too.
+if(ZORVAN_MUSL_DSC)
+  if(NOT EXISTS ${ZORVAN_MUSL_DSC})
+    zorvan_platform_missing(${ZORVAN_PLATFORM} missing)
+    message(FATAL_ERROR "${missing}")
+  endif()
+  file(SHA256 ${ZORVAN_MUSL_DSC} musl_dsc_sha256)
+  if(NOT musl_dsc_sha256 STREQUAL platform_libc_sha256)
+    message(FATAL_ERROR "${ZORVAN_MUSL_DSC} is not the source that cmake/platforms.txt pins: "
+      "its SHA256 is ${musl_dsc_sha256}, not ${platform_libc_sha256}")
+  endif()
+  include(ExternalProject)
+  set(musl_dir ${CMAKE_BINARY_DIR}/musl)
+  set(musl_source ${musl_dir}-build/src/musl)
+  file(RELATIVE_PATH musl_destdir ${musl_source} ${musl_dir})
+  file(WRITE ${musl_dir}-build/dsc.sha256 "${platform_libc_sha256}  ${ZORVAN_MUSL_DSC}\n")
+  ExternalProject_Add(musl
+    PREFIX ${musl_dir}-build
+    SOURCE_DIR ${musl_source}
+    BUILD_IN_SOURCE TRUE
+    # The pin is checked again when the source is unpacked: the cache may change after configure.
+    DOWNLOAD_COMMAND ${CMAKE_COMMAND} -E rm -rf <SOURCE_DIR>
+      COMMAND sha256sum --check --quiet --strict ${musl_dir}-build/dsc.sha256
+      COMMAND dpkg-source -x ${ZORVAN_MUSL_DSC} <SOURCE_DIR>
+    CONFIGURE_COMMAND ${CMAKE_COMMAND} -E env --unset=CFLAGS --unset=CPPFLAGS --unset=LDFLAGS
+      CC=${CMAKE_C_COMPILER} ./configure --target=${platform_triplet} --disable-shared
+      --disable-wrapper --prefix=/
+    BUILD_COMMAND $(MAKE)
+    INSTALL_COMMAND $(MAKE) install DESTDIR=${musl_destdir}
+      COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/musl-specs.sh ${musl_dir}
+    BUILD_BYPRODUCTS ${musl_dir}/lib/libc.a)
+  add_dependencies(zorvan_core musl)
+  add_dependencies(zorvan musl)
+endif()
+if(ZORVAN_LIBC_FLAGS)
+  target_compile_options(zorvan_core PRIVATE ${ZORVAN_LIBC_FLAGS})
+  target_compile_options(zorvan PRIVATE ${ZORVAN_LIBC_FLAGS})
+  target_link_options(zorvan PRIVATE ${ZORVAN_LIBC_FLAGS})
+endif()
