@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Start-to-exit cost of one zorvan run. For every Linux platform of cmake/platforms.cmake: the
+# Start-to-exit cost of one zorvan run. For every Linux platform of cmake/platforms.txt: the
 # bytes and instructions of its released binary (from the release's tar.gz) beside that
 # architecture's floor, a static program that returns at once, linked with the same C library:
 # instructions by callgrind where the binary runs natively (x86_64), else by qemu-user, one

@@ -1,7 +1,8 @@
 # Reads CHANGELOG.md, the one home of each release's date and notes, at configure time: checks
 # that its newest release (below an "## [Unreleased]" heading, if any) is PROJECT_VERSION and
-# sets ZORVAN_RELEASE_DATE (YYYY-MM-DD), ZORVAN_RELEASE_EPOCH (that day's 00:00 UTC) and
-# ZORVAN_DEBIAN_CHANGELOG and ZORVAN_RPM_CHANGELOG (every release, in each format's own form).
+# sets ZORVAN_RELEASE_DATE (YYYY-MM-DD), ZORVAN_SOURCE_DATE_EPOCH (below), and
+# ZORVAN_DEBIAN_CHANGELOG, ZORVAN_DEBIAN_SOURCE_CHANGELOG and ZORVAN_RPM_CHANGELOG (every release,
+# in each format's own form).
 set(changelog_file ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_file})
 # Notes are carried byte for byte: the characters that CMake's lists take for their own
@@ -97,6 +98,7 @@ endfunction()
 set(weekdays Thu Fri Sat Sun Mon Tue Wed)
 set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(ZORVAN_DEBIAN_CHANGELOG "")
+set(ZORVAN_DEBIAN_SOURCE_CHANGELOG "")
 set(ZORVAN_RPM_CHANGELOG "")
 foreach(release IN LISTS releases)
   list(GET release_${release}_ymd 0 year)
@@ -106,7 +108,7 @@ foreach(release IN LISTS releases)
   math(EXPR day "${day}")
   zorvan_days_since_1970(${year} ${month} ${day} days)
   if(release STREQUAL newest)
-    math(EXPR ZORVAN_RELEASE_EPOCH "${days} * 86400")
+    math(EXPR newest_epoch "${days} * 86400")
   endif()
   math(EXPR weekday_index "${days} % 7")
   list(GET weekdays ${weekday_index} weekday)
@@ -136,14 +138,34 @@ foreach(release IN LISTS releases)
       string(APPEND note " ${CMAKE_MATCH_1}")
     endif()
   endforeach()
+  # The .deb's versions are the release's; the Debian source package's carry Debian's revision
+  # 1, its upstream tarball being the source release.
+  set(trailer " -- ${ZORVAN_CONTACT}  ${weekday}, ${day_padded} ${month_name} ${year} 00:00:00 +0000")
   string(APPEND ZORVAN_DEBIAN_CHANGELOG "zorvan (${release}) unstable; urgency=medium\n\n"
-    "${debian_notes}\n -- ${ZORVAN_CONTACT}  ${weekday}, ${day_padded} ${month_name} ${year} 00:00:00 +0000\n\n")
+    "${debian_notes}\n${trailer}\n\n")
+  string(APPEND ZORVAN_DEBIAN_SOURCE_CHANGELOG "zorvan (${release}-1) unstable; urgency=medium\n\n"
+    "${debian_notes}\n${trailer}\n\n")
   string(APPEND ZORVAN_RPM_CHANGELOG
     "* ${weekday} ${month_name} ${day_padded} ${year} ${ZORVAN_CONTACT} - ${release}-1\n${rpm_notes}\n")
 endforeach()
-string(REGEX REPLACE "\n+$" "\n" ZORVAN_DEBIAN_CHANGELOG "${ZORVAN_DEBIAN_CHANGELOG}")
-string(REGEX REPLACE "\n+$" "\n" ZORVAN_RPM_CHANGELOG "${ZORVAN_RPM_CHANGELOG}")
-zorvan_changelog_decode(ZORVAN_DEBIAN_CHANGELOG)
-zorvan_changelog_decode(ZORVAN_RPM_CHANGELOG)
+foreach(changelog IN ITEMS ZORVAN_DEBIAN_CHANGELOG ZORVAN_DEBIAN_SOURCE_CHANGELOG ZORVAN_RPM_CHANGELOG)
+  string(REGEX REPLACE "\n+$" "\n" ${changelog} "${${changelog}}")
+  zorvan_changelog_decode(${changelog})
+endforeach()
 # rpmbuild expands macros in %changelog too: a note's % stays a %.
 string(REPLACE "%" "%%" ZORVAN_RPM_CHANGELOG "${ZORVAN_RPM_CHANGELOG}")
+
+# The one time that may reach an artifact (archive entries, package dates, the source tarball),
+# under this one name: SOURCE_DATE_EPOCH when set at configure time (the release hands its own
+# down to each platform's build), else the day of the newest release, 00:00 UTC, as Debian's
+# tools take it from debian/changelog: the same sources give the same bytes with or without git.
+if(NOT ZORVAN_SOURCE_DATE_EPOCH)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(ZORVAN_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+  else()
+    set(ZORVAN_SOURCE_DATE_EPOCH ${newest_epoch})
+  endif()
+endif()
+if(NOT ZORVAN_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "SOURCE_DATE_EPOCH is '${ZORVAN_SOURCE_DATE_EPOCH}', not seconds since 1970")
+endif()

@@ -3,14 +3,14 @@
 # first; gathers into DIST_DIR exactly ARTIFACTS and the source tarball, with
 # zorvan-VERSION.buildinfo (what made them) and SHA256SUMS over them all. Anything missing or
 # unexpected stops it with one line.
-# Usage: cmake -D DIST_DIR=... -D SOURCE_DIR=... -D VERSION=... -D EPOCH=... -D BUILD_ROOT=...
+# Usage: cmake -D DIST_DIR=... -D SOURCE_DIR=... -D VERSION=... -D ZORVAN_SOURCE_DATE_EPOCH=... -D BUILD_ROOT=...
 #        -D PLATFORMS=name;... -D ARTIFACTS=name;... -P dist.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${DIST_DIR})
 file(MAKE_DIRECTORY ${DIST_DIR})
 set(source_tarball zorvan-${VERSION}.tar.gz)
 include(${CMAKE_CURRENT_LIST_DIR}/tarball.cmake)
-zorvan_write_source_tarball(${SOURCE_DIR} ${EPOCH} ${DIST_DIR}/${source_tarball})
+zorvan_write_source_tarball(${SOURCE_DIR} ${ZORVAN_SOURCE_DATE_EPOCH} ${DIST_DIR}/${source_tarball})
 list(APPEND ARTIFACTS ${source_tarball})
 foreach(platform IN LISTS PLATFORMS)
   set(dir ${BUILD_ROOT}/${platform})
@@ -36,7 +36,7 @@ endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake)
 set(buildinfo zorvan-${VERSION}.buildinfo)
 list(SORT ARTIFACTS)
-zorvan_write_buildinfo(${DIST_DIR}/${buildinfo} ${VERSION} ${EPOCH} ${BUILD_ROOT} "${PLATFORMS}" ${DIST_DIR}
+zorvan_write_buildinfo(${DIST_DIR}/${buildinfo} ${VERSION} ${ZORVAN_SOURCE_DATE_EPOCH} ${BUILD_ROOT} "${PLATFORMS}" ${DIST_DIR}
   "${ARTIFACTS}")
 list(APPEND ARTIFACTS ${buildinfo})
 list(SORT ARTIFACTS)

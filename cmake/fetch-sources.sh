@@ -1,5 +1,5 @@
 #!/bin/sh
-# Fetches, as root, the Debian source packages that rows of cmake/platforms.cmake build from
+# Fetches, as root, the Debian source packages that rows of cmake/platforms.txt build from
 # (musl for riscv64) into the cache the builds read, through apt alone, which checks them against
 # the archive's signed indexes. apt needs deb-src for the archives it already uses: each deb822
 # source of Types "deb" gets "deb-src" too, and each one-line "deb" entry a "deb-src" twin.

@@ -4,7 +4,7 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 # What each test needs beyond the prerequisites, in one table: the tests register from it (a
 # test whose needs this machine lacks is registered as skipped, and configure lists it with what
-# to install), the release asks it, and .ci/run and the README install from it.
+# to install), the release asks it, and .ci/run, the README and doc/tests.md install from it.
 
 # What building and testing zorvan needs at all, on Debian: the README's first install line.
 set(ZORVAN_PREREQUISITES cmake make g++ libgtest-dev googletest)

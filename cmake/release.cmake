@@ -1,4 +1,4 @@
-# The release: the source tarball, and every platform of cmake/platforms.cmake built from these
+# The release: the source tarball, and every platform of cmake/platforms.txt built from these
 # sources and packed by its own cpack into dist/: exactly the artifacts the table names for this
 # version, with SHA256SUMS.
 # `cmake --workflow --preset release` runs it.
@@ -20,7 +20,7 @@ endforeach()
 
 add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -D DIST_DIR=${CMAKE_BINARY_DIR}/dist -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
-          -D VERSION=${PROJECT_VERSION} -D EPOCH=${ZORVAN_SOURCE_DATE_EPOCH}
+          -D VERSION=${PROJECT_VERSION} -D ZORVAN_SOURCE_DATE_EPOCH=${ZORVAN_SOURCE_DATE_EPOCH}
           -D BUILD_ROOT=${CMAKE_BINARY_DIR} "-D PLATFORMS=${platforms}"
           "-D ARTIFACTS=${artifacts}" -P ${PROJECT_SOURCE_DIR}/cmake/dist.cmake
   DEPENDS ${builds}

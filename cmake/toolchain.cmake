@@ -2,7 +2,7 @@
 # (linux-aarch64, windows-x64, ...); test programs built for it run through that row's runner.
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 if(NOT ZORVAN_PLATFORM)
-  message(FATAL_ERROR "Set ZORVAN_PLATFORM to a platform of cmake/platforms.cmake, as the presets do")
+  message(FATAL_ERROR "Set ZORVAN_PLATFORM to a platform of cmake/platforms.txt, as the presets do")
 endif()
 # try_compile projects read this file again: hand them the platform too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZORVAN_PLATFORM)

@@ -9,7 +9,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/tarball.cmake)
 if(CPACK_INSTALLED_DIRECTORIES) # set for the sources alone
   set(archive ${CPACK_PACKAGE_DIRECTORY}/zorvan-${CPACK_PACKAGE_VERSION}.tar.gz)
-  zorvan_write_source_tarball(${CPACK_ZORVAN_SOURCE_DIR} ${CPACK_ZORVAN_SOURCE_DATE_EPOCH} ${archive})
+  zorvan_write_source_tarball(${CPACK_ZORVAN_SOURCE_DIR} $ENV{SOURCE_DATE_EPOCH} ${archive})
   file(SHA256 ${archive} SHA256)
   set(VERSION ${CPACK_PACKAGE_VERSION})
   set(recipes ${CPACK_ZORVAN_SOURCE_DIR}/packaging/distributions)
@@ -19,9 +19,10 @@ if(CPACK_INSTALLED_DIRECTORIES) # set for the sources alone
   # debian/, for dpkg-buildpackage in the unpacked source release.
   set(debian ${CPACK_PACKAGE_DIRECTORY}/debian)
   file(REMOVE_RECURSE ${debian})
-  configure_file(${recipes}/debian/control.in ${debian}/control @ONLY)
-  file(COPY ${recipes}/debian/rules ${recipes}/debian/source ${recipes}/debian/zorvan.lintian-overrides
-    DESTINATION ${debian})
+  foreach(file IN ITEMS control rules)
+    configure_file(${recipes}/debian/${file}.in ${debian}/${file} @ONLY)
+  endforeach()
+  file(COPY ${recipes}/debian/source ${recipes}/debian/zorvan.lintian-overrides DESTINATION ${debian})
   file(COPY ${CPACK_ZORVAN_GENERATED}/debian/changelog ${CPACK_ZORVAN_GENERATED}/copyright
     DESTINATION ${debian})
   set(CPACK_EXTERNAL_BUILT_PACKAGES ${archive})
@@ -43,6 +44,6 @@ if(CPACK_ZORVAN_ARCHIVE MATCHES "\\.zip$")
     COMMAND_ERROR_IS_FATAL ANY)
 else()
   string(REGEX REPLACE "\\.tar\\.gz$" "" top ${CPACK_ZORVAN_ARCHIVE})
-  zorvan_write_tar_gz(${staged} "${members}" ${top} ${CPACK_ZORVAN_SOURCE_DATE_EPOCH} ${archive})
+  zorvan_write_tar_gz(${staged} "${members}" ${top} $ENV{SOURCE_DATE_EPOCH} ${archive})
 endif()
 set(CPACK_EXTERNAL_BUILT_PACKAGES ${archive})

@@ -4,8 +4,9 @@
 # release's time and the owner, mode and order of every member belong to the packing itself, so
 # that `cpack` in any build directory gives the release's bytes.
 include(GNUInstallDirs)
-# Directories that install creates have the same mode whatever the umask; what cpack packs gets
-# its modes in members.cmake.
+# Directories that install creates get at most rwxr-xr-x: the umask still takes its part (under
+# 077 they are the owner's alone). What cpack packs gets its modes in members.cmake, whatever the
+# umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
   GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
@@ -15,10 +16,22 @@ set(CPACK_PACKAGE_NAME zorvan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "zorvan developers")
 set(CPACK_PACKAGE_CONTACT "${ZORVAN_CONTACT}")
+# The summary and description of every package and distribution recipe; Debian's summary begins
+# in lower case, the others' in upper case. Lines short enough for lintian and rpmlint (at most
+# 79 columns).
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "show total and available physical memory in bytes")
-# Lines short enough for lintian and rpmlint (at most 79 columns).
+string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 0 1 first)
+string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 1 -1 rest)
+string(TOUPPER "${first}" first)
+set(CPACK_RPM_PACKAGE_SUMMARY "${first}${rest}")
 set(CPACK_PACKAGE_DESCRIPTION "zorvan prints how much physical memory the machine has and how much
 of it is available right now, in one short screen, exact to the byte.")
+# How the distributions' recipes (packaging/distributions) configure and test their build from
+# the source release: linked dynamically against their own C library, without the other
+# platforms' builds and the distribution tests; the tests that need neither root nor packaging
+# tools.
+set(CPACK_ZORVAN_DISTRIBUTION_OPTIONS "-DZORVAN_STATIC=OFF -DZORVAN_OTHER_PLATFORMS=OFF")
+set(CPACK_ZORVAN_DISTRIBUTION_TESTS "unit|cli")
 # Packages need the platform's row (their architecture, their names): a host that no row names
 # packs the tar.gz alone, named by its compiler's processor.
 if(ZORVAN_PLATFORM)
@@ -32,6 +45,8 @@ list(GET ZORVAN_ARTIFACTS -1 CPACK_ZORVAN_ARCHIVE)
 # cmake --install and cpack install what the build made, without building everything first: in
 # the test build, "all" holds every other platform's build too.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+# The source date, carried to cpack-generator.cmake, which gives it to every packer as
+# SOURCE_DATE_EPOCH.
 set(CPACK_ZORVAN_SOURCE_DATE_EPOCH ${ZORVAN_SOURCE_DATE_EPOCH})
 # `package_source`: the source release, packed by archive.cmake from the tree itself, as the
 # release packs it; CPack's own copy of the tree is left empty.
@@ -50,8 +65,17 @@ set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 # Installed where it was built for: the RPM is not relocatable.
 set(CPACK_PACKAGE_RELOCATABLE OFF)
-# What is shipped carries no symbol table nor debug information, whatever the build type: a
-# Release build's binary is stripped already, and strip leaves it byte for byte as it is.
+# What is shipped carries no symbol table, no debug information and no compilers' names, whatever
+# the build type. Three steps, each for what the others cannot do: a Release build links with -s,
+# since only the linker writes a 32-bit Windows exe's header as the release has it (strip after
+# it rewrites the header's flags); objcopy drops .comment, which the C library's objects bring
+# and no linker option leaves out, and which rpmbuild would strip from its copy alone; and cpack
+# strips what it packs from any other build type (a Release binary it leaves byte for byte).
+target_link_options(zorvan PRIVATE $<$<CONFIG:Release>:-s>)
+if(NOT WIN32 AND CMAKE_OBJCOPY)
+  add_custom_command(TARGET zorvan POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:zorvan>)
+endif()
 set(CPACK_STRIP_FILES TRUE)
 
 if(WIN32)
@@ -70,12 +94,10 @@ endif()
 
 # The manual page, dated by the release; gzip -n keeps name and time out of the bytes.
 configure_file(${PROJECT_SOURCE_DIR}/doc/zorvan.1.in ${generated}/zorvan.1 @ONLY)
-# Both package changelogs come from CHANGELOG.md; so does the Debian source package's, whose
-# versions carry Debian's revision 1 (its upstream tarball is the source release).
+# Both package changelogs come from CHANGELOG.md (changelog.cmake); so does the Debian source
+# package's.
 file(WRITE ${generated}/changelog "${ZORVAN_DEBIAN_CHANGELOG}")
-string(REGEX REPLACE "(^|\n)zorvan \\(([^)]+)\\) " "\\1zorvan (\\2-1) " debian_source_changelog
-  "${ZORVAN_DEBIAN_CHANGELOG}")
-file(WRITE ${generated}/debian/changelog "${debian_source_changelog}")
+file(WRITE ${generated}/debian/changelog "${ZORVAN_DEBIAN_SOURCE_CHANGELOG}")
 # What package_source fills the Debian source package's debian/ with.
 set(CPACK_ZORVAN_GENERATED ${generated})
 string(REPLACE "\n" "\n " CPACK_ZORVAN_DEBIAN_DESCRIPTION " ${CPACK_PACKAGE_DESCRIPTION}")
@@ -134,7 +156,6 @@ if(NOT ZORVAN_STATIC)
 endif()
 
 list(GET ZORVAN_ARTIFACTS 1 CPACK_RPM_FILE_NAME)
-set(CPACK_RPM_PACKAGE_SUMMARY "Show total and available physical memory in bytes")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Applications/System")

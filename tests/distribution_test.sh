@@ -14,7 +14,7 @@
 # Each distribution's binary is checked as the hardened one is, its package's dependencies
 # against the libraries it needs, and each recipe must refuse a tarball that fails its checksum.
 # The source release, the RPM build file and the PKGBUILD are what `package_source` of the build
-# makes, as the README has a packager make them.
+# makes, as doc/distributions.md has a packager make them.
 # Usage: distribution_test.sh source|hardened|rpm|makepkg|debian
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -26,7 +26,7 @@ chmod 755 "$work"
 # fortified calls, as its flags ask; and it runs.
 hardened() { # binary who
     local symbols fortified runs
-    readelf -dW "$1" | grep -q 'NEEDED.*libc\.so' || fail "$2: not linked dynamically against the C library"
+    needed "$1" | grep -q '^libc\.so' || fail "$2: not linked dynamically against the C library"
     readelf -hW "$1" | grep -q 'Type: *DYN' || fail "$2: not a position-independent executable"
     readelf -lW "$1" | grep -q GNU_RELRO || fail "$2: no RELRO segment"
     readelf -dW "$1" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || fail "$2: not bound at start (no BIND_NOW)"
@@ -37,8 +37,6 @@ hardened() { # binary who
     echo "$2: PIE, RELRO, BIND_NOW, __stack_chk_fail; fortified: $fortified"
     runs=$("$1" /m) && [[ $runs == *"TotalPhysicalMemory :"* ]] || fail "$2: does not run: $runs"
 }
-# The shared libraries a binary needs, one a line.
-needed() { readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'; }
 # Fedora's and Arch's flags as their own configurations give them (redhat-rpm-config's optflags
 # and build_ldflags; makepkg.conf), stated here: Debian's rpm and makepkg come with almost none.
 # Debian's gcc, unlike theirs, needs the stack protector asked for.
@@ -79,7 +77,7 @@ source)
         exec bash "$3/cross_suite.sh" build -LE lint' \
         sh "$work" "$version" "$(dirname "$0")" >"$work/build.log" 2>&1 ||
         { tail -n 60 "$work/build.log"; fail "the source release did not build and pass offline"; }
-    grep -q "No row of cmake/platforms.cmake for this build" "$work/build.log" ||
+    grep -q "No row of cmake/platforms.txt for this build" "$work/build.log" ||
         fail "the build did not take itself for a host that no row names"
     grep -E 'tests passed|Skipped' "$work/build.log"
     [[ $(files_below "$work/stage") == "./usr/bin/zorvan ./usr/share/man/man1/zorvan.1.gz " ]] ||
@@ -107,7 +105,7 @@ hardened)
         fail "installed $(files_below "$work/root")"
     ;;
 rpm)
-    # As the README gives it for Debian: rpm has no database of the build dependencies here
+    # As doc/distributions.md gives it for Debian: rpm has no database of the build dependencies here
     # (--nodeps), nor Fedora's tools for debuginfo packages; with Fedora's flags.
     rpmbuild_here() { # directory stage...
         (cd "$1" && shift && rpmbuild "$@" --nodeps --define "_topdir $PWD/rpmbuild" \
@@ -143,7 +141,7 @@ rpm)
     echo "rpm: $(basename "$rpm") and its source RPM; requires $(needed "$work/unpacked/usr/bin/zorvan" | tr '\n' ' ')"
     ;;
 makepkg)
-    # As the README gives it for Debian, with Arch's flags from a makepkg.conf of its own.
+    # As doc/distributions.md gives it for Debian, with Arch's flags from a makepkg.conf of its own.
     makepkg_here() { # directory options...: as nobody when root (makepkg refuses root)
         local dir=$1 as_user=()
         shift
@@ -191,7 +189,7 @@ makepkg)
     echo "makepkg: $(basename "$package"), depends on $depends"
     ;;
 debian)
-    # As the README gives it: the source release as the upstream tarball, debian/ beside it,
+    # As doc/distributions.md gives it: the source release as the upstream tarball, debian/ beside it,
     # built offline (unshare -n).
     dir=$work/debian-build
     mkdir "$dir"
@@ -218,9 +216,7 @@ debian)
         fail "debian/changelog is not at $version-1"
     # lintian on the source and the binary package: no error, no warning; pedantic and
     # informational tags are shown.
-    lintian --fail-on error,warning --pedantic --info "$dir"/zorvan_"$version"-1_"$arch".changes \
-        >"$work/lintian.log" 2>&1 || fail "lintian: $(grep -v 'running with root' "$work/lintian.log")"
-    grep -E '^[EWIPO]:' "$work/lintian.log"
+    lintian_clean "$dir/zorvan_$version-1_$arch.changes" --pedantic --info
     echo "debian: $(cd "$dir" && ls ./*.dsc ./*.deb | tr '\n' ' ')"
     ;;
 esac

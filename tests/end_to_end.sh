@@ -15,9 +15,7 @@ screen_of() { # arguments...
     zorvan "$@" >"$work/out"
     echo "status $?" >>"$work/out"
 }
-available_of() { # the available count's text in $work/out, when its line has the right form
-    sed -n 's/^TotalAvailableMemory:\(\x1b\[36m\)\{0,1\} *\([0-9]\{1,3\}\(,[0-9]\{3\}\)*\)\(\x1b\[0m\)\{0,1\} Byte$/\2/p' "$work/out"
-}
+available_of() { screen_count "$work/out" TotalAvailableMemory; }
 expect_screen() { # mode description arguments...
     local mode=$1 description=$2 available
     shift 2

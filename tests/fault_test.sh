@@ -29,10 +29,9 @@ counts_with() { # file [wrapper words...]
         mount --bind "$file" /proc/meminfo && exec timeout 20 "$@" /m' \
         sh "$file" "$@" ${emulator:+"$emulator"} "${zorvan_copy:-$zorvan}" >"$work/out" 2>"$work/err"
     status=$?
-    out=$(<"$work/out")
-    local total=${out#*TotalPhysicalMemory :} available=${out#*TotalAvailableMemory:}
-    total=${total%% Byte*} available=${available%% Byte*}
-    total=${total//[ ,]/} available=${available//[ ,]/}
+    local total available
+    total=$(screen_count "$work/out" TotalPhysicalMemory) available=$(screen_count "$work/out" TotalAvailableMemory)
+    total=${total//,/} available=${available//,/}
     echo "${total:--} ${available:--} $status $(wc -c <"$work/err")"
 }
 

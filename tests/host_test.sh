@@ -36,7 +36,7 @@ host_of() {
             fail "$machine ($triplet): not the row $pick: $(grep -E 'Platform:|No row' "$host/log")"
         expected="zorvan-$version-1.$rpm_arch.rpm zorvan-$version-$pick.tar.gz zorvan_${version}_$deb_arch.deb "
     else
-        grep -q "No row of cmake/platforms.cmake for this build (the compiler targets $triplet)" "$host/log" ||
+        grep -q "No row of cmake/platforms.txt for this build (the compiler targets $triplet)" "$host/log" ||
             fail "$machine ($triplet): took a row: $(grep -E 'Platform:|No row' "$host/log")"
         expected="zorvan-$version-linux-${triplet%%-*}.tar.gz "
     fi

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The install lines that the README and .ci/run take from the tables, held against
+# The install lines that the README, doc/tests.md and .ci/run take from the tables, held against
 # tests/architectures.txt and apt, so that a fresh machine is not the first to find them wrong:
 # every row this Debian release has names its compiler's package (Debian's cross compilers are
 # g++-<triplet>, the MinGW ones g++-mingw-w64-<processor>), musl-dev of its Debian architecture
@@ -59,7 +59,7 @@ for package in $platform_packages; do
     [[ $architectures == *" ${package#*:} "* ]] || fail "$package: ${package#*:} is not among the architectures to add"
 done
 
-# apt resolves every line, as the README runs them, once their architectures are added.
+# apt resolves every line, as doc/tests.md runs them, once their architectures are added.
 missing=""
 for arch in $architectures; do
     dpkg --print-foreign-architectures | grep -qx "$arch" || missing+="$arch "

@@ -87,12 +87,19 @@ mem_total_bytes() { echo $(($(awk '$1 == "MemTotal:" { print $2 }' /proc/meminfo
 # Digits grouped by threes with commas, as zorvan shows a count.
 grouped() { rev <<<"$1" | sed 's/[0-9]\{3\}/&,/g; s/,$//' | rev; }
 
+# The count that the screen in file shows on the line of label (TotalPhysicalMemory or
+# TotalAvailableMemory), digits and commas as written, where the line has the field's form: the
+# label and its colon, the colour's escapes or none, the count right-aligned, " Byte", and the CR
+# of Windows' line end or none.
+screen_count() { # file label
+    sed -n 's/^'"$2"' \{0,1\}:\(\x1b\[36m\)\{0,1\} *\([0-9]\{1,3\}\(,[0-9]\{3\}\)*\)\(\x1b\[0m\)\{0,1\} Byte\r\{0,1\}$/\2/p' "$1"
+}
+
 # zorvan /m: the plain screen with the machine's total.
 runs_plain() { # binary description
-    local out
-    out=$(run "$1" /m) || fail "$2: zorvan /m: status $?"
-    [[ $out == *"TotalPhysicalMemory :$(printf '%11s' "$(grouped "$(mem_total_bytes)")") Byte"* ]] ||
-        fail "$2: zorvan /m: $out"
+    run "$1" /m >"$work/plain" || fail "$2: zorvan /m: status $?"
+    [[ $(screen_count "$work/plain" TotalPhysicalMemory) == "$(grouped "$(mem_total_bytes)")" ]] ||
+        fail "$2: zorvan /m: $(cat "$work/plain")"
 }
 
 # The screen of mode (colour, plain or usage) for the grouped counts given, byte for byte.
@@ -137,7 +144,7 @@ package_notes() { # bullet indent
 # What a binary's header says, read from its bytes with no tool's wording between: for ELF its
 # class, byte order and machine number (e_machine), and for ARM the float ABI of its e_flags
 # ("ELF32 LSB 40 hard-float"); for PE its format, machine and subsystem ("PE32+ 0x8664 console").
-# The rows of cmake/platforms.cmake say the same of their binaries.
+# The rows of cmake/platforms.txt say the same of their binaries.
 binary_header() { # file
     # The bytes of file at an offset, as od's type (x1, u2, ...) reads them in a byte order.
     bytes_at() { od -An -t"$2" --endian="${4:-little}" -j"$1" -N"$3" "$file" | tr -d ' '; }
@@ -167,6 +174,47 @@ binary_header() { # file
         echo "neither ELF nor PE: $magic"
     fi
 }
+# The release notes that a package's changelog carries, one note a line, as markdown_notes gives
+# them, read by dpkg's and rpm's own tools: of every release, or of the newest alone, given newest.
+# Its lines as the package has them are left in $work/changelog.lines.
+package_changelog_notes() { # .deb-or-.rpm [newest]
+    case $1 in
+    *.deb)
+        dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/doc/zorvan/changelog.gz | gzip -d >"$work/changelog"
+        if [[ -n ${2:-} ]]; then
+            dpkg-parsechangelog -l "$work/changelog" -S Changes | sed '1,/^\.$/d'
+        else
+            cat "$work/changelog"
+        fi >"$work/changelog.lines"
+        package_notes '  * ' '    ' <"$work/changelog.lines" ;;
+    *.rpm)
+        rpm -qp --changelog "$1" 2>/dev/null >"$work/changelog"
+        if [[ -n ${2:-} ]]; then
+            sed -n '2,/^$/p' "$work/changelog" | sed '/^$/d'
+        else
+            cat "$work/changelog"
+        fi >"$work/changelog.lines"
+        package_notes '- ' '  ' <"$work/changelog.lines" ;;
+    esac
+}
+
+# lintian finds no error and no warning in what it is given (a .deb, a .changes), with the
+# options given; what else it says is shown.
+lintian_clean() { # file [option...]
+    lintian --fail-on error,warning "${@:2}" "$1" >"$work/lintian.log" 2>&1 ||
+        fail "lintian: $(grep -v 'running with root' "$work/lintian.log")"
+    grep -E '^[EWIPO]:' "$work/lintian.log"
+}
+
+# binutils' objdump for a Windows exe's processor, and what it says of the exe's headers (its
+# file format, pei-x86-64 or pei-i386, among them), times in UTC.
+pe_objdump() { # exe
+    if [[ $(binary_header "$1") == PE32+* ]]; then echo x86_64-w64-mingw32-objdump; else echo i686-w64-mingw32-objdump; fi
+}
+pe_headers() { TZ=UTC "$(pe_objdump "$1")" -p "$1"; } # exe
+# A console program (Windows CUI), by the headers pe_headers gives.
+pe_console() { grep -q $'Subsystem\t\t00000003\t(Windows CUI)' <<<"$1"; } # headers
+
 # The program that runs by a name, past a compiler wrapper first on PATH: ccache's links (Debian's
 # /usr/lib/ccache) run the next program of that name on PATH that is no link to ccache.
 program_behind_wrappers() { # name
@@ -179,6 +227,8 @@ program_behind_wrappers() { # name
 }
 # A binary linked statically: no program interpreter (the dynamic loader) to start it.
 is_static() { ! readelf -lW "$1" | grep -q 'INTERP'; }
+# The shared libraries a binary needs, one a line.
+needed() { readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'; }
 
 # Fails unless every member of an archive carries the epoch given: a tar.gz's and a .deb's
 # members, an RPM's files and its build time, a zip's members (local time, read in UTC, to two

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A row that builds musl from Debian's source takes only the .dsc that cmake/platforms.cmake pins
+# A row that builds musl from Debian's source takes only the .dsc that cmake/platforms.txt pins
 # by its SHA256: dpkg-source checks the tarballs against the .dsc, and nothing else checks the
 # .dsc. One that differs (a copy of the cache with a line added to it) stops configure; one
 # swapped in after configure stops the build before anything is unpacked.

@@ -34,12 +34,6 @@ same_as_built() { # shipped built description
     stripped "$1" || fail "$3 has a symbol table, .comment or debug information"
 }
 
-# A .deb clean by lintian: no error and no warning; informational tags are shown but do not fail.
-lintian_clean() { # deb
-    lintian --fail-on error,warning "$1" >"$work/lintian.log" 2>&1 ||
-        fail "lintian: $(grep -v 'running with root' "$work/lintian.log")"
-    grep '^[EWI]:' "$work/lintian.log"
-}
 # An RPM clean by rpmlint with the project's settings and its filters for its deliberate
 # choices: no error and no warning.
 rpmlint_clean() { # rpm binary-it-packs
@@ -276,15 +270,14 @@ notes)
     deb=$tree/build/zorvan_${next}_$ZORVAN_DEB_ARCH.deb
     rpm=$tree/build/zorvan-$next-1.$ZORVAN_RPM_ARCH.rpm
     markdown_notes "$tree/CHANGELOG.md" newest >"$work/expected"
-    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/zorvan/changelog.gz | gzip -d >"$work/changelog"
-    dpkg-parsechangelog -l "$work/changelog" -S Changes | sed '1,/^\.$/d' >"$work/debian.lines"
-    package_notes '  * ' '    ' <"$work/debian.lines" >"$work/debian.got"
-    cmp -s "$work/expected" "$work/debian.got" ||
-        fail "the Debian changelog's notes: $(diff "$work/expected" "$work/debian.got")"
-    rpm -qp --changelog "$rpm" 2>/dev/null | sed -n '2,/^$/p' | sed '/^$/d' >"$work/rpm.lines"
-    package_notes '- ' '  ' <"$work/rpm.lines" >"$work/rpm.got"
-    cmp -s "$work/expected" "$work/rpm.got" ||
-        fail "the RPM %changelog's notes: $(diff "$work/expected" "$work/rpm.got")"
+    for format in debian rpm; do
+        package=$deb
+        [[ $format == rpm ]] && package=$rpm
+        package_changelog_notes "$package" newest >"$work/$format.got"
+        cp "$work/changelog.lines" "$work/$format.lines"
+        cmp -s "$work/expected" "$work/$format.got" ||
+            fail "the $format changelog's notes: $(diff "$work/expected" "$work/$format.got")"
+    done
     # Within 80 columns but for a word that no line holds.
     for format in debian rpm; do
         wide=$(awk 'length > 80 && !/example\.org/' "$work/$format.lines")

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every column of cmake/platforms.cmake held against something that does not read the table:
+# Every column of cmake/platforms.txt held against something that does not read the table:
 # Debian's own tools (dpkg-architecture, the owner of the compiler, the files of musl-dev), rpm's
 # list of architectures, what each built binary says of itself (readelf, its header's bytes), and a second
 # table below that states once more, on purpose, what Debian and rpm call each architecture.
@@ -43,10 +43,10 @@ check_row() {
         [[ $run == "${runner[$triplet]}" ]] || fail "$name: runner $run, not ${runner[$triplet]}"
         if [[ -f $binary.exe ]]; then
             # objdump: the format; the row's header, its machine and a console program.
-            headers=$("$triplet-objdump" -p "$binary.exe")
+            headers=$(pe_headers "$binary.exe")
             grep -q "file format ${machine[$triplet]}\$" <<<"$headers" ||
                 fail "$name: the exe is not ${machine[$triplet]}: $(grep 'file format' <<<"$headers")"
-            grep -q $'Subsystem\t\t00000003\t(Windows CUI)' <<<"$headers" || fail "$name: the exe is no console program"
+            pe_console "$headers" || fail "$name: the exe is no console program"
             [[ $header == "$(binary_header "$binary.exe")" && $header == *" console" ]] ||
                 fail "$name: the row's header '$header', the exe's '$(binary_header "$binary.exe")'"
             [[ ${machine[$triplet]} == pei-x86-64 && $header == "PE32+ 0x8664 "* ||

@@ -112,9 +112,8 @@ binary=$work/zorvan-$version-linux-x86_64/zorvan
 # whole.
 markdown_notes "$source_dir/CHANGELOG.md" >"$work/notes"
 [[ -s $work/notes ]] || fail "no note read from CHANGELOG.md"
-dpkg-deb --fsys-tarfile "$dist/zorvan_${version}_amd64.deb" | tar -xO ./usr/share/doc/zorvan/changelog.gz |
-    zcat | package_notes '  * ' '    ' >"$work/debian.notes"
-rpm -qp --changelog "$dist/zorvan-$version-1.x86_64.rpm" 2>/dev/null | package_notes '- ' '  ' >"$work/rpm.notes"
+package_changelog_notes "$dist/zorvan_${version}_amd64.deb" >"$work/debian.notes"
+package_changelog_notes "$dist/zorvan-$version-1.x86_64.rpm" >"$work/rpm.notes"
 for format in debian rpm; do
     cmp -s "$work/notes" "$work/$format.notes" ||
         fail "the $format changelog's notes: $(diff "$work/notes" "$work/$format.notes")"
@@ -158,7 +157,7 @@ grep -qx "unpackaged zip (= $own_zip)" "$work/own.buildinfo" ||
 grep -q "$work" "$dist/zorvan-$version.buildinfo" && fail "the buildinfo names a path of this machine"
 
 # An artifact that the packing was not told of stops it with one line, and no SHA256SUMS.
-cmake -D "DIST_DIR=$work/short" -D "SOURCE_DIR=$tree" -D "VERSION=$version" -D "EPOCH=$epoch" \
+cmake -D "DIST_DIR=$work/short" -D "SOURCE_DIR=$tree" -D "VERSION=$version" -D "ZORVAN_SOURCE_DATE_EPOCH=$epoch" \
     -D "BUILD_ROOT=$tree/build-release" -D PLATFORMS=linux-x86_64 -D "ARTIFACTS=zorvan_${version}_amd64.deb" \
     -P "$source_dir/cmake/dist.cmake" >"$work/short.log" 2>&1 && fail "dist.cmake packed an artifact it was not told of"
 tr -s ' \n' ' ' <"$work/short.log" | grep -q "is not an artifact of this release" ||

@@ -9,15 +9,11 @@ version=$ZORVAN_VERSION
 
 # The header, the imports and the version resource, as Windows and Explorer's Properties see them.
 inspect() {
-    local objdump headers dlls fields
-    if [[ $(binary_header "$exe") == PE32+* ]]; then
-        objdump=x86_64-w64-mingw32-objdump format=pei-x86-64 subsystem="5 2"
-    else
-        objdump=i686-w64-mingw32-objdump format=pei-i386 subsystem="5 0"
-    fi
-    $objdump -f "$exe" | grep -q "file format $format" || fail "not $format: $($objdump -f "$exe")"
-    headers=$($objdump -p "$exe")
-    grep -q $'Subsystem\t\t00000003\t(Windows CUI)' <<<"$headers" || fail "not a console program"
+    local headers dlls fields format=pei-i386 subsystem="5 0"
+    [[ $(binary_header "$exe") == PE32+* ]] && format=pei-x86-64 subsystem="5 2"
+    headers=$(pe_headers "$exe")
+    grep -q "file format $format\$" <<<"$headers" || fail "not $format: $(grep 'file format' <<<"$headers")"
+    pe_console "$headers" || fail "not a console program"
     read -r major minor <<<"$subsystem"
     grep -q $'MajorSubsystemVersion\t'"$major"'$' <<<"$headers" &&
         grep -q $'MinorSubsystemVersion\t'"$minor"'$' <<<"$headers" ||
@@ -25,13 +21,13 @@ inspect() {
     dlls=$(sed -n 's/^\tDLL Name: //p' <<<"$headers" | sort | tr '\n' ' ')
     [[ $dlls == "KERNEL32.dll msvcrt.dll " ]] || fail "imports from $dlls, not KERNEL32.dll and msvcrt.dll only"
     grep -q 'GlobalMemoryStatusEx' <<<"$headers" || fail "GlobalMemoryStatusEx is not imported"
-    $objdump -t "$exe" | grep -qx "no symbols" || fail "not stripped: it has a symbol table"
+    "$(pe_objdump "$exe")" -t "$exe" | grep -qx "no symbols" || fail "not stripped: it has a symbol table"
     # No link time in the header, the source date instead: two links of the same sources give
     # the same exe.
     local stamp
     stamp=$(TZ=UTC date -d "@$ZORVAN_SOURCE_DATE_EPOCH" '+%a %b %e %H:%M:%S %Y')
-    TZ=UTC $objdump -p "$exe" | grep -qx $'Time/Date\t\t'"$stamp" ||
-        fail "the PE header's time is not the source date $stamp: $(TZ=UTC $objdump -p "$exe" | grep Time/Date)"
+    grep -qx $'Time/Date\t\t'"$stamp" <<<"$headers" ||
+        fail "the PE header's time is not the source date $stamp: $(grep Time/Date <<<"$headers")"
     echo "$format, console, Windows $major.$minor, imports from $dlls"
 
     fields=$(/usr/bin/python3 - "$exe" <<'PYTHON'
@@ -81,7 +77,7 @@ if [[ $1 == inspect ]]; then
 fi
 
 export WINEPREFIX=$3 WINEDEBUG=-all
-# The platform's runner, as cmake/platforms.cmake finds it: the 64-bit loader itself.
+# The platform's runner, as zorvan_find_runner (cmake/platforms.cmake) finds it: the 64-bit loader itself.
 wine=$4
 # Standard error goes to a file: wine's own complaints are shown when a run fails.
 wine_run() { "$wine" "$exe" "$@" 2>"$WINEPREFIX.err"; }
@@ -91,8 +87,8 @@ crlf() { sed 's/$/\r/'; }
 # The first run in a new prefix sets the prefix up; its screen counts like any other.
 wine_run /m >"$work/out"; status=$?
 ((status == 0)) || wine_failed "zorvan.exe /m: status $status"
-total=$(sed -n 's/^TotalPhysicalMemory : *\([0-9,]*\) Byte\r$/\1/p' "$work/out")
-available=$(sed -n 's/^TotalAvailableMemory: *\([0-9]\{1,3\}\(,[0-9]\{3\}\)*\) Byte\r$/\1/p' "$work/out")
+total=$(screen_count "$work/out" TotalPhysicalMemory)
+available=$(screen_count "$work/out" TotalAvailableMemory)
 expected_screen plain "$total" "$available" | crlf >"$work/expected"
 cmp -s "$work/out" "$work/expected" || fail "plain screen: $(od -c "$work/out" | head)"
 # Physical, not virtual: a 64-bit process's available virtual space is terabytes.
@@ -114,7 +110,7 @@ for args in "" /m "/?"; do
     [[ -z $calls ]] || fail "zorvan.exe $args into a pipe made console calls: $calls"
 done
 wine_run >"$work/out"
-expected_screen colour "$(grouped "$total")" "$(sed -n 's/^TotalAvailableMemory:\x1b\[36m *\([0-9,]*\)\x1b.*/\1/p' "$work/out")" |
+expected_screen colour "$(grouped "$total")" "$(screen_count "$work/out" TotalAvailableMemory)" |
     crlf >"$work/expected"
 cmp -s "$work/out" "$work/expected" || fail "colour screen into a pipe: $(od -c "$work/out" | head)"
 
