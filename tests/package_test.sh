@@ -156,9 +156,9 @@ rpm)
     [[ $files == "/usr/bin/zorvan /usr/share/licenses/zorvan /usr/share/licenses/zorvan/LICENSE /usr/share/man/man1/zorvan.1.gz " ]] ||
         fail "files: $files"
     rpmlint_clean "$rpm" "$2/zorvan"
-    # Into a scratch root and out again (rpm chroots there: root's alone) (a package of another architecture too); zorvan runs from
-    # there, the same bytes as the build's. Debian's rpm warns that alien is the way onto Debian
-    # itself: not what this is.
+    # Into a scratch root and out again, a package of another architecture too (rpm chroots
+    # there: root's alone); zorvan runs from there, the same bytes as the build's. Debian's rpm
+    # warns that alien is the way onto Debian itself: not what this is.
     root=$work/rpmroot
     rpm_root=(rpm --root "$root" --nodeps)
     { rpm --root "$root" --initdb && "${rpm_root[@]}" -i --ignorearch "$rpm"; } 2>"$work/rpm.err" ||

@@ -73,15 +73,16 @@ for file in "$build"/*/skip-reasons.txt; do [[ -f $file ]] && files+=("$file"); 
 [[ -f ${files[0]} ]] || { fail "configure wrote no $build/skip-reasons.txt"; finish; }
 absent=""
 reasons=0
+held() {
+    reasons=$((reasons + 1))
+    case ${row[kind]} in
+    skip) check_reason "${row[what]}" "${row[reason]}" ;;
+    absent) [[ $file != "${files[0]}" ]] || absent+="${row[what]} " ;;
+    *) fail "$file: no kind '${row[kind]}'" ;;
+    esac
+}
 for file in "${files[@]}"; do
-    while IFS='|' read -r kind what reason; do
-        reasons=$((reasons + 1))
-        case $kind in
-        skip) check_reason "$what" "$reason" ;;
-        absent) [[ $file == "${files[0]}" ]] && absent+="$what " ;;
-        *) fail "$file: no kind '$kind'" ;;
-        esac
-    done <"$file"
+    each_row "$file" held
 done
 
 # The rows this Debian release has not, as the table's release lines say for the release that
