@@ -3,8 +3,8 @@
 # first; gathers into DIST_DIR exactly ARTIFACTS and the source tarball, with
 # zorvan-VERSION.buildinfo (what made them) and SHA256SUMS over them all. Anything missing or
 # unexpected stops it with one line.
-# Usage: cmake -D DIST_DIR=... -D SOURCE_DIR=... -D VERSION=... -D ZORVAN_SOURCE_DATE_EPOCH=... -D BUILD_ROOT=...
-#        -D PLATFORMS=name;... -D ARTIFACTS=name;... -P dist.cmake
+# Usage: cmake -D DIST_DIR=... -D SOURCE_DIR=... -D VERSION=... -D ZORVAN_SOURCE_DATE_EPOCH=...
+#        -D BUILD_ROOT=... -D PLATFORMS=name;... -D ARTIFACTS=name;... -P dist.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${DIST_DIR})
 file(MAKE_DIRECTORY ${DIST_DIR})

@@ -2,12 +2,12 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   cmake_minimum_required(VERSION 3.25) # run as a script: see its end
 endif()
 # The platform table, platforms.txt, as this machine's Debian release has it: the one reader of
-# it, for CMake; shell scripts read what `ZORVAN_LIST=rows` prints (tests/table.sh).
+# it, for CMake; shell scripts read what `ZORVAN_LIST=rows` prints (each_row of tests/lib.sh).
 
 # Reads the table of file whose first column is named key: lines of |-separated columns up to a
 # blank line, the first of them naming the columns; lines that begin with # are passed over.
-# Sets <prefix>_columns (the names), <prefix>_count and <prefix>_<row>_<column> (rows counted
-# from 1) in the caller's scope. A row with more or fewer columns than its header stops it.
+# Sets <prefix>_columns (the names), <prefix>_rows (the rows' numbers, from 1; empty for a table
+# of no row) and <prefix>_<row>_<column> in the caller's scope. A row with more or fewer columns than its header stops it.
 function(zorvan_read_table file key prefix)
   file(READ ${file} text)
   string(REGEX REPLACE "(^|\n)(#[^\n]*\n)+" "\\1" text "${text}")
@@ -19,6 +19,7 @@ function(zorvan_read_table file key prefix)
   endforeach()
   string(REPLACE "\n" ";" lines "${text}")
   set(columns "")
+  set(rows "")
   set(count 0)
   set(state between) # between tables, reading the one asked for, or passing another over
   foreach(line IN LISTS lines)
@@ -45,6 +46,7 @@ function(zorvan_read_table file key prefix)
       message(FATAL_ERROR "${file}: '${line}' has ${width} columns, ${key}'s table ${header_width}")
     endif()
     math(EXPR count "${count} + 1")
+    list(APPEND rows ${count})
     foreach(column IN LISTS columns)
       list(POP_FRONT values value)
       set(${prefix}_${count}_${column} "${value}" PARENT_SCOPE)
@@ -54,7 +56,7 @@ function(zorvan_read_table file key prefix)
     message(FATAL_ERROR "${file}: no table whose first column is ${key}")
   endif()
   set(${prefix}_columns ${columns} PARENT_SCOPE)
-  set(${prefix}_count ${count} PARENT_SCOPE)
+  set(${prefix}_rows ${rows} PARENT_SCOPE)
 endfunction()
 
 # The major version of the Debian release this machine runs (12, 13), or "" elsewhere; testing
@@ -89,7 +91,7 @@ function(zorvan_load_platforms)
   zorvan_read_table(${ZORVAN_PLATFORM_TABLE} name table)
   set(columns ${table_columns} libc_sha256)
   set(names "")
-  foreach(row RANGE 1 ${table_count})
+  foreach(row IN LISTS table_rows)
     set(name ${table_${row}_name})
     list(APPEND names ${name})
     foreach(column IN LISTS columns ITEMS absent)
@@ -97,10 +99,7 @@ function(zorvan_load_platforms)
     endforeach()
   endforeach()
   zorvan_read_table(${ZORVAN_PLATFORM_TABLE} debian change)
-  foreach(row RANGE 1 ${change_count})
-    if(change_count EQUAL 0)
-      break()
-    endif()
+  foreach(row IN LISTS change_rows)
     set(name ${change_${row}_name})
     set(column ${change_${row}_column})
     if(NOT name IN_LIST names OR NOT column IN_LIST columns AND NOT column STREQUAL "absent")
@@ -179,6 +178,7 @@ function(zorvan_platform_libc platform build_dir prefix)
   set(${prefix}_musl_source_version "${version}" PARENT_SCOPE)
   set(${prefix}_musl_dsc "${dsc}" PARENT_SCOPE)
 endfunction()
+
 # A target triplet as "<processor> <system> <float ABI>", the parts that tell platforms apart:
 # the vendor field varies by distribution (x86_64-pc-linux-gnu, x86_64-redhat-linux) and the
 # processor's spelling by tool (uname says armv7l and ppc64le, Windows AMD64 and ARM64).
@@ -338,7 +338,6 @@ function(zorvan_add_platform_build platform testing)
     BUILD_ALWAYS ON)
 endfunction()
 
-
 # Prints the list that ZORVAN_LIST names: the caller's list_<name>, its words on one line for
 # each name given after WORDS, a line each for each name after LINES. The one printer of every
 # list the machinery gives (this file's and needs.cmake's).
@@ -362,7 +361,7 @@ endfunction()
 # - architectures: the foreign Debian architectures those need (dpkg --add-architecture);
 # - sources: the source packages to fetch into the source cache, as name=version (apt-get source
 #   --download-only; cmake/fetch-sources.sh fetches them); source-cache: that directory;
-# - rows: the table as it has it, for shell scripts (tests/table.sh reads it by column name): a
+# - rows: the table as it has it, for shell scripts (each_row of tests/lib.sh reads it): a
 #   line naming the columns, then a row a line, with what the C library column means
 #   (c_library, musl_specs, musl_source_version, musl_dsc: zorvan_platform_libc), musl built from
 #   source taken to lie in ZORVAN_BUILD_ROOT/<platform> (the release's tree, build-release,
@@ -405,10 +404,7 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   endforeach()
   zorvan_read_table(${ZORVAN_PLATFORM_TABLE} debian change)
   list(JOIN change_columns "|" list_releases)
-  foreach(row RANGE 1 ${change_count})
-    if(change_count EQUAL 0)
-      break()
-    endif()
+  foreach(row IN LISTS change_rows)
     list(APPEND list_releases
       "${change_${row}_debian}|${change_${row}_name}|${change_${row}_column}|${change_${row}_value}")
   endforeach()

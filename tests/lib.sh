@@ -8,8 +8,8 @@
 # are |-separated columns, the first line naming them; blank lines and lines that begin with #
 # are passed over.
 # Calls function once for each row of table (a file), with the associative array `row` holding
-# the row's value of each column by the column's name; a row with more columns than its header
-# stops the reading, status 1.
+# the row's value of each column by the column's name; a row with more or fewer columns than its
+# header stops the reading, status 1, as it stops CMake's reader.
 each_row() { # table function
     local line bars header=() values=() i
     local -A row
@@ -21,7 +21,8 @@ each_row() { # table function
             continue
         fi
         bars=${line//[^|]/}
-        ((${#bars} < ${#header[@]})) || { echo "$1: '$line' has more columns than its header" >&2; return 1; }
+        ((${#bars} + 1 == ${#header[@]})) ||
+            { echo "$1: '$line' has $((${#bars} + 1)) columns, its header ${#header[@]}" >&2; return 1; }
         row=()
         for i in "${!header[@]}"; do row[${header[i]}]=${values[i]-}; done
         "$2" || :

@@ -9,7 +9,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../cmake/platforms.cmake)
 # processor-system) | row
 zorvan_read_table(${CMAKE_CURRENT_LIST_DIR}/architectures.txt uname debian)
 set(cases "")
-foreach(row RANGE 1 ${debian_count})
+foreach(row IN LISTS debian_rows)
   list(APPEND cases "${debian_${row}_uname}|${debian_${row}_triplet}|${debian_${row}_row}")
 endforeach()
 list(APPEND cases

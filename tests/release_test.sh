@@ -79,7 +79,8 @@ in_buildinfo() { # each row's compiler's package, and its musl's package or sour
         grep -qx "$musl" "$work/packages" || fail "$platform: the buildinfo lacks its $musl"
     fi
 }
-each_row <(platform_rows) in_buildinfo
+platform_rows >"$work/rows"
+each_row "$work/rows" in_buildinfo
 
 # Every member of every artifact dated by the epoch.
 for artifact in "$dist"/*; do
@@ -105,7 +106,7 @@ shipped_small() {
     fi
     (($(stat -c %s "$binary") <= size_budget)) || fail "$platform: the shipped zorvan has $(stat -c %s "$binary") bytes"
 }
-each_row <(platform_rows) shipped_small
+each_row "$work/rows" shipped_small
 binary=$work/zorvan-$version-linux-x86_64/zorvan
 
 # CHANGELOG.md read on its own: every note of every release, which both package changelogs carry
