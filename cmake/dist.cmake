@@ -36,8 +36,8 @@ endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake)
 set(buildinfo zorvan-${VERSION}.buildinfo)
 list(SORT ARTIFACTS)
-zorvan_write_buildinfo(${DIST_DIR}/${buildinfo} ${VERSION} ${ZORVAN_SOURCE_DATE_EPOCH} ${BUILD_ROOT} "${PLATFORMS}" ${DIST_DIR}
-  "${ARTIFACTS}")
+zorvan_write_buildinfo(${DIST_DIR}/${buildinfo} ${VERSION} ${ZORVAN_SOURCE_DATE_EPOCH} ${BUILD_ROOT}
+  "${PLATFORMS}" ${DIST_DIR} "${ARTIFACTS}")
 list(APPEND ARTIFACTS ${buildinfo})
 list(SORT ARTIFACTS)
 set(sums "")

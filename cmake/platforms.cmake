@@ -7,7 +7,8 @@ endif()
 # Reads the table of file whose first column is named key: lines of |-separated columns up to a
 # blank line, the first of them naming the columns; lines that begin with # are passed over.
 # Sets <prefix>_columns (the names), <prefix>_rows (the rows' numbers, from 1; empty for a table
-# of no row) and <prefix>_<row>_<column> in the caller's scope. A row with more or fewer columns than its header stops it.
+# of no row) and <prefix>_<row>_<column> in the caller's scope. A row with more or fewer columns
+# than its header stops it.
 function(zorvan_read_table file key prefix)
   file(READ ${file} text)
   string(REGEX REPLACE "(^|\n)(#[^\n]*\n)+" "\\1" text "${text}")
@@ -85,7 +86,8 @@ endif()
 # The table, read once an include: ZORVAN_PLATFORM_NAMES (every row, in the table's order),
 # ZORVAN_PLATFORM_COLUMNS (the platforms' columns and libc_sha256, which only a release's change
 # gives), ZORVAN_PLATFORM_<name>_<column> as this release has it and ZORVAN_PLATFORM_<name>_absent,
-# why this release has no such platform ("" where it has it).
+# why this release has no such platform ("" where it has it); ZORVAN_PLATFORM_RELEASES, the
+# second table's lines as they stand, its header first.
 set(ZORVAN_PLATFORM_TABLE ${CMAKE_CURRENT_LIST_DIR}/platforms.txt)
 function(zorvan_load_platforms)
   zorvan_read_table(${ZORVAN_PLATFORM_TABLE} name table)
@@ -99,9 +101,11 @@ function(zorvan_load_platforms)
     endforeach()
   endforeach()
   zorvan_read_table(${ZORVAN_PLATFORM_TABLE} debian change)
+  list(JOIN change_columns "|" releases)
   foreach(row IN LISTS change_rows)
     set(name ${change_${row}_name})
     set(column ${change_${row}_column})
+    list(APPEND releases "${change_${row}_debian}|${name}|${column}|${change_${row}_value}")
     if(NOT name IN_LIST names OR NOT column IN_LIST columns AND NOT column STREQUAL "absent")
       message(FATAL_ERROR "${ZORVAN_PLATFORM_TABLE}: Debian ${change_${row}_debian} changes ${column} "
         "of ${name}: no such platform or column")
@@ -117,6 +121,7 @@ function(zorvan_load_platforms)
   endforeach()
   set(ZORVAN_PLATFORM_NAMES ${names} PARENT_SCOPE)
   set(ZORVAN_PLATFORM_COLUMNS ${columns} PARENT_SCOPE)
+  set(ZORVAN_PLATFORM_RELEASES ${releases} PARENT_SCOPE)
 endfunction()
 zorvan_load_platforms()
 
@@ -402,12 +407,7 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
       list(APPEND list_absent "${name}: ${ZORVAN_PLATFORM_${name}_absent}")
     endif()
   endforeach()
-  zorvan_read_table(${ZORVAN_PLATFORM_TABLE} debian change)
-  list(JOIN change_columns "|" list_releases)
-  foreach(row IN LISTS change_rows)
-    list(APPEND list_releases
-      "${change_${row}_debian}|${change_${row}_name}|${change_${row}_column}|${change_${row}_value}")
-  endforeach()
+  set(list_releases ${ZORVAN_PLATFORM_RELEASES})
   list(REMOVE_DUPLICATES list_packages)
   list(REMOVE_DUPLICATES list_architectures)
   list(REMOVE_DUPLICATES list_sources)
