@@ -37,7 +37,7 @@ set(ZORVAN_NEEDS
   "cross_suite|platform"
   "hosts|qemu-sparc64@qemu-user powerpc64-linux-gnu-g++@g++-powerpc64-linux-gnu sparc64-linux-gnu-g++@g++-sparc64-linux-gnu dpkg-deb@dpkg rpmbuild@rpm compilers"
   "windows_run|python3:pefile@python3-pefile script@bsdutils platform"
-  "windows_inspect|python3:pefile@python3-pefile platform"
+  "windows_vm|python3:pefile@python3-pefile platform"
   "windows_archive|unzip")
 
 # Whether this machine has root (not_root: why not) and can make namespaces (no_namespaces: why

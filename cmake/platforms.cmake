@@ -61,7 +61,9 @@ function(zorvan_read_table file key prefix)
 endfunction()
 
 # The major version of the Debian release this machine runs (12, 13), or "" elsewhere; testing
-# and unstable ("trixie/sid") count as the newest release the table knows, 13.
+# and unstable ("trixie/sid") count as the newest release the table knows, 13. Given
+# ZORVAN_DEBIAN_RELEASE, the table is read as that release has it, on any machine: the tests
+# hold each release's lines so.
 function(zorvan_debian_release variable)
   set(release "")
   if(EXISTS /etc/debian_version)
@@ -74,7 +76,9 @@ function(zorvan_debian_release variable)
   endif()
   set(${variable} "${release}" PARENT_SCOPE)
 endfunction()
-zorvan_debian_release(ZORVAN_DEBIAN_RELEASE)
+if(NOT DEFINED ZORVAN_DEBIAN_RELEASE)
+  zorvan_debian_release(ZORVAN_DEBIAN_RELEASE)
+endif()
 
 # Where the source packages that rows build from are kept (apt-get source --download-only, as
 # root), readable by every user who builds: apt keeps what it downloads under /var/cache too. A
@@ -82,6 +86,9 @@ zorvan_debian_release(ZORVAN_DEBIAN_RELEASE)
 if(NOT ZORVAN_SOURCE_CACHE)
   set(ZORVAN_SOURCE_CACHE /var/cache/zorvan)
 endif()
+# The virtual machine that runs what a row whose runner is qemu-system-x86_64 builds, made there
+# by cmake/make-vm-image.sh (as root), and its record of what it was made from.
+set(ZORVAN_VM_IMAGE ${ZORVAN_SOURCE_CACHE}/wine32-vm)
 
 # The table, read once an include: ZORVAN_PLATFORM_NAMES (every row, in the table's order),
 # ZORVAN_PLATFORM_COLUMNS (the platforms' columns and libc_sha256, which only a release's change
@@ -269,7 +276,10 @@ function(zorvan_platform_packages platform variable)
     list(APPEND packages musl-dev:${row_deb_arch})
     set(architecture ${row_deb_arch})
   endif()
-  if(row_runner MATCHES "^qemu-")
+  if(row_runner MATCHES "^qemu-system-")
+    # The emulator, and what makes its guest: debootstrap and mkfs.ext4.
+    list(APPEND packages qemu-system-x86 debootstrap e2fsprogs)
+  elseif(row_runner MATCHES "^qemu-")
     list(APPEND packages qemu-user)
   elseif(row_runner STREQUAL "wine64")
     list(APPEND packages wine64 wine)
@@ -279,17 +289,35 @@ function(zorvan_platform_packages platform variable)
 endfunction()
 
 # The program that runs platform's programs here, in variable (<variable>-NOTFOUND when missing;
-# empty where they run as they are or nothing does). Debian's wine64 keeps its loader out of PATH,
-# and its wrapper in PATH may pick the 32-bit one: /usr/lib/wine first.
+# empty where they run as they are). Debian's wine64 keeps its loader out of PATH, and its
+# wrapper in PATH may pick the 32-bit one: /usr/lib/wine first.
 function(zorvan_find_runner platform variable)
   zorvan_platform_row(${platform} row)
-  if(NOT row_runner OR row_runner STREQUAL "-")
+  if(NOT row_runner)
     set(${variable} "" PARENT_SCOPE)
     return()
   endif()
   find_program(ZORVAN_RUNNER_${platform} ${row_runner} PATHS /usr/lib/wine NO_DEFAULT_PATH)
   find_program(ZORVAN_RUNNER_${platform} ${row_runner} NO_CMAKE_FIND_ROOT_PATH)
   set(${variable} ${ZORVAN_RUNNER_${platform}} PARENT_SCOPE)
+endfunction()
+
+# Why the virtual machine cannot boot here, in variable: its image is not made, or was made by
+# another make-vm-image.sh than this tree's (its record names the script's SHA256); else "".
+function(zorvan_vm_image_missing variable)
+  set(make "(as root: sh cmake/make-vm-image.sh)")
+  set(record ${ZORVAN_VM_IMAGE}/made-from.txt)
+  file(SHA256 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/make-vm-image.sh script)
+  set(why "")
+  if(NOT EXISTS ${record} OR NOT EXISTS ${ZORVAN_VM_IMAGE}/root.img)
+    set(why "the virtual machine is not made in ${ZORVAN_VM_IMAGE} ${make}")
+  else()
+    file(STRINGS ${record} made REGEX "^script ")
+    if(NOT made STREQUAL "script ${script}")
+      set(why "the virtual machine in ${ZORVAN_VM_IMAGE} was made by another make-vm-image.sh ${make}")
+    endif()
+  endif()
+  set(${variable} "${why}" PARENT_SCOPE)
 endfunction()
 
 # What this machine lacks to build platform and run its programs (only to build them, given
@@ -324,6 +352,8 @@ function(zorvan_platform_missing platform variable)
     zorvan_find_runner(${platform} runner)
     if(runner STREQUAL "ZORVAN_RUNNER_${platform}-NOTFOUND")
       set(missing "${row_runner} is missing ${install}")
+    elseif(row_runner MATCHES "^qemu-system-")
+      zorvan_vm_image_missing(missing)
     endif()
   endif()
   set(${variable} "${missing}" PARENT_SCOPE)

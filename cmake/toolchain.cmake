@@ -24,8 +24,9 @@ set(CMAKE_CXX_COMPILER ${platform_triplet}-g++)
 # A build through this file is the release's: it links the C library the row names
 # (cmake/libc.cmake, included by CMakeLists.txt).
 set(ZORVAN_RELEASE_LIBC ON)
+# A virtual machine runs no program by itself: its tests start it with what they run in it.
 zorvan_find_runner(${ZORVAN_PLATFORM} runner)
-if(runner)
+if(runner AND NOT platform_runner MATCHES "^qemu-system-")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${runner})
 endif()
 

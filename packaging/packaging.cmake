@@ -74,7 +74,7 @@ set(CPACK_PACKAGE_RELOCATABLE OFF)
 target_link_options(zorvan PRIVATE $<$<CONFIG:Release>:-s>)
 if(NOT WIN32 AND CMAKE_OBJCOPY)
   add_custom_command(TARGET zorvan POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:zorvan>)
+    COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment $<TARGET_FILE:zorvan> VERBATIM)
 endif()
 set(CPACK_STRIP_FILES TRUE)
 

@@ -51,6 +51,17 @@ done
 
 case $1 in
 source)
+    # The recipes show a user the texts of the packages: the RPM build file's Summary and
+    # %description, the PKGBUILD's pkgdesc and the Debian source package's Description.
+    package_texts "$ZORVAN_BUILD_DIR"
+    { sed -n 's/^Summary: *//p' "$work/zorvan-rpm"; sed -n '/^%description$/,/^$/p' "$work/zorvan-rpm" | sed '1d;$d'; } |
+        cmp -s "$work/texts.rpm" - || fail "zorvan-rpm's Summary and %description are not packaging.cmake's"
+    sed -n "s/^pkgdesc='\(.*\)'\$/\1/p" "$work/PKGBUILD" | cmp -s <(head -n 1 "$work/texts.rpm") - ||
+        fail "the PKGBUILD's pkgdesc is not packaging.cmake's summary: $(grep pkgdesc "$work/PKGBUILD")"
+    # The Description is the control file's last field.
+    sed -n '/^Description: /,$p' "$work/debian/control" | sed 's/^Description: //' | sed '/^$/d' |
+        cmp -s "$work/texts.debian" - ||
+        fail "debian/control's Description is not packaging.cmake's: $(sed -n '/^Description:/,$p' "$work/debian/control")"
     # Every file git tracks is in it, where this is a checkout: a missing one fails here even
     # when the build below does not need it.
     listing=$(tar -tzf "$tarball" | sed "s,^zorvan-$version/,," | LC_ALL=C sort)

@@ -4,7 +4,8 @@
 # every row this Debian release has names its compiler's package (Debian's cross compilers are
 # g++-<triplet>, the MinGW ones g++-mingw-w64-<processor>), musl-dev of its Debian architecture
 # where it links Debian's musl (with that architecture to add, where it is foreign), dpkg-dev
-# where it builds musl from source, and its runner's package; and apt resolves the whole of the
+# where it builds musl from source, and its runner's package (a virtual machine's: qemu-system-x86,
+# and debootstrap and e2fsprogs to make its guest); and apt resolves the whole of the
 # lists on this machine.
 # Usage: install_lists_test.sh
 set -u
@@ -48,6 +49,10 @@ listed() {
         fi
     fi
     case ${row[runner]} in
+    qemu-system-x86_64)
+        named qemu-system-x86 "$name's runner, a virtual machine"
+        named debootstrap "$name's virtual machine, made by cmake/make-vm-image.sh"
+        named e2fsprogs "$name's virtual machine's disk" ;;
     qemu-*) named qemu-user "$name's runner ${row[runner]}" ;;
     wine64) named wine64 "$name's runner" ;;
     esac

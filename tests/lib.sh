@@ -96,6 +96,21 @@ screen_count() { # file label
     sed -n 's/^'"$2"' \{0,1\}:\(\x1b\[36m\)\{0,1\} *\([0-9]\{1,3\}\(,[0-9]\{3\}\)*\)\(\x1b\[0m\)\{0,1\} Byte\r\{0,1\}$/\2/p' "$1"
 }
 
+# The texts every package shows a user, from their one source (packaging.cmake's summary and
+# description, as the build's CPackConfig.cmake records them), in the forms the packages take:
+# $work/texts.debian, Debian's Description field (the summary, then the description a line each,
+# each behind a space); $work/texts.rpm, the summary with its first letter capitalised (as RPM's
+# and Arch's summaries begin), then the description.
+package_texts() { # build-dir
+    printf 'include("%s/CPackConfig.cmake")\nfile(WRITE "%s/summary" "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\\n")\nfile(WRITE "%s/description" "${CPACK_PACKAGE_DESCRIPTION}\\n")\n' \
+        "$1" "$work" "$work" >"$work/texts.cmake"
+    cmake -P "$work/texts.cmake" || { fail "cannot read the package texts of $1"; return; }
+    local summary
+    summary=$(cat "$work/summary")
+    { echo "$summary"; sed 's/^/ /' "$work/description"; } >"$work/texts.debian"
+    { echo "${summary^}"; cat "$work/description"; } >"$work/texts.rpm"
+}
+
 # zorvan /m: the plain screen with the machine's total.
 runs_plain() { # binary description
     run "$1" /m >"$work/plain" || fail "$2: zorvan /m: status $?"

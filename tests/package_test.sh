@@ -20,10 +20,15 @@ pack() { # generator build-dir [umask [directory]]
     (cd "$into" && umask "${3:-077}" && cpack -G "$1" --config "$2/CPackConfig.cmake" -B "$into" >cpack.log 2>&1) ||
         { cat "$into/cpack.log"; fail "cpack -G $1 failed"; finish; }
 }
-# The package packed again under umask 022 is the same, byte for byte.
-same_under_umask_022() { # generator build-dir package
-    pack "$1" "$2" 022 "$work/umask-022"
-    cmp -s "$work/$3" "$work/umask-022/$3" || fail "$3 packed under umask 077 differs from 022's"
+# The package packed again under the umasks users have besides 077 is the same, byte for byte:
+# 022, and 002, a Debian user's with a group of their own, which alone leaves files
+# group-writable (077 and 022 take the same bits from a mode that adds to the group's).
+same_under_umasks() { # generator build-dir package
+    local umask
+    for umask in 022 002; do
+        pack "$1" "$2" $umask "$work/umask-$umask"
+        cmp -s "$work/$3" "$work/umask-$umask/$3" || fail "$3 packed under umask 077 differs from $umask's"
+    done
 }
 # A package's zorvan is the build's, stripped (in a Release build it is already), and carries
 # no symbol table and no compiler's name (.comment).
@@ -88,11 +93,14 @@ deb)
     pack DEB "$2"
     deb=$work/zorvan_${version}_$ZORVAN_DEB_ARCH.deb
     [[ -f $deb ]] || { fail "no $(basename "$deb") made: $(ls "$work")"; finish; }
-    same_under_umask_022 DEB "$2" "$(basename "$deb")"
+    same_under_umasks DEB "$2" "$(basename "$deb")"
     field() { dpkg-deb -f "$deb" "$1"; }
     [[ $(field Package) == zorvan && $(field Version) == "$version" && $(field Section) == utils &&
        $(field Architecture) == "$ZORVAN_DEB_ARCH" ]] || fail "control: $(dpkg-deb -f "$deb")"
-    [[ -n $(field Maintainer) && -n $(field Description) ]] || fail "no maintainer or description"
+    [[ -n $(field Maintainer) ]] || fail "no maintainer"
+    package_texts "$2"
+    field Description | cmp -s "$work/texts.debian" - ||
+        fail "the .deb's Description is not packaging.cmake's: $(field Description)"
     # A static zorvan depends on nothing; a dynamic one on the C library at least.
     if is_static "$2/zorvan"; then
         [[ -z $(field Depends) ]] || fail "a static zorvan depends on $(field Depends)"
@@ -139,11 +147,14 @@ rpm)
     pack RPM "$2"
     rpm=$work/zorvan-$version-1.$ZORVAN_RPM_ARCH.rpm
     [[ -f $rpm ]] || { fail "no $(basename "$rpm") made: $(ls "$work")"; finish; }
-    same_under_umask_022 RPM "$2" "$(basename "$rpm")"
+    same_under_umasks RPM "$2" "$(basename "$rpm")"
     query() { rpm -qp --qf "$1" "$rpm" 2>/dev/null; }
     [[ $(query '%{NAME} %{VERSION} %{RELEASE} %{LICENSE} %{ARCH}') == "zorvan $version 1 MIT $ZORVAN_RPM_ARCH" ]] ||
         fail "header: $(rpm -qip "$rpm")"
     [[ -n $(query '%{PACKAGER}') ]] || fail "no packager"
+    package_texts "$2"
+    query '%{SUMMARY}\n%{DESCRIPTION}\n' | cmp -s "$work/texts.rpm" - ||
+        fail "the RPM's summary and description are not packaging.cmake's: $(query '%{SUMMARY}\n%{DESCRIPTION}')"
     # Installed where it was built for: no prefix that rpm --relocate could move.
     [[ $(query '%{PREFIXES}') == "(none)" ]] || fail "relocatable, prefixes $(query '%{PREFIXES}')"
     # The architecture is one rpm itself knows (armhf is not: rpm calls it armv7hl).
@@ -177,7 +188,7 @@ archive)
     TZ=Pacific/Kiritimati pack External "$2"
     archive=$work/$name
     [[ -f $archive ]] || { fail "no $name made: $(ls "$work")"; finish; }
-    same_under_umask_022 External "$2" "$name"
+    same_under_umasks External "$2" "$name"
     case $name in
     *.zip)
         contents=$(unzip -Z1 "$archive" | sort | tr '\n' ' ')

@@ -1,6 +1,7 @@
 # The presets and the platform table agree: every row has a configure preset of its own name,
 # whose displayName names the row's triplet and, on Linux, the C library the row links; every
-# configure preset but the release's and the contributor's tiers (quick, full) is a row.
+# configure preset but the release's and the contributor's tiers (quick, full) is a row; and the
+# tiers' test presets run the labels the documents say they run.
 # Usage: cmake -P presets_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/platforms.cmake)
@@ -38,6 +39,46 @@ foreach(platform IN LISTS platforms)
     list(APPEND failures "no configure preset for ${platform}")
   endif()
 endforeach()
+
+# The test presets, the contributor's tiers, select the labels that the README and doc/tests.md
+# say they run: "`<tier>` runs the labels `a`, `b` and `c`", or "`<tier>` runs every label".
+foreach(document IN ITEMS README.md doc/tests.md)
+  file(READ ${CMAKE_CURRENT_LIST_DIR}/../${document} text)
+  string(REGEX REPLACE "[ \n]+" " " text "${text}")
+  string(JSON count LENGTH "${presets}" testPresets)
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    string(JSON tier GET "${presets}" testPresets ${index} name)
+    string(JSON selected ERROR_VARIABLE every GET "${presets}" testPresets ${index} filter include label)
+    string(JSON excluded ERROR_VARIABLE none GET "${presets}" testPresets ${index} filter exclude label)
+    if(excluded)
+      list(APPEND failures "test preset ${tier} excludes the labels ${excluded}, which no document says")
+    endif()
+    if(every)
+      set(selected "every label")
+    else()
+      string(REGEX REPLACE "[()$^]" "" selected "${selected}")
+      string(REPLACE "|" ";" selected "${selected}")
+      list(SORT selected)
+      list(JOIN selected ", " selected)
+    endif()
+    if(text MATCHES "`${tier}` runs every label")
+      set(stated "every label")
+    elseif(text MATCHES "`${tier}` runs the labels (`[a-z]+`(, `[a-z]+`)* and `[a-z]+`)")
+      string(REGEX MATCHALL "`[a-z]+`" stated "${CMAKE_MATCH_1}")
+      list(TRANSFORM stated REPLACE "`" "")
+      list(SORT stated)
+      list(JOIN stated ", " stated)
+    else()
+      list(APPEND failures "${document} does not say which labels the tier ${tier} runs")
+      continue()
+    endif()
+    if(NOT stated STREQUAL selected)
+      list(APPEND failures "test preset ${tier} runs '${selected}', ${document} says '${stated}'")
+    endif()
+  endforeach()
+endforeach()
+
 if(failures)
   list(JOIN failures "\n" failures)
   message(FATAL_ERROR "${failures}")

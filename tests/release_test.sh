@@ -36,9 +36,12 @@ tree=$out/first
 # checkout, the second from a tarball without git.
 [[ -d $source_dir/.git ]] && cp -a "$source_dir/.git" "$tree/.git"
 
+# The cmake that makes both releases in the first tree, by the path it is called by: the second
+# has another cmake first on PATH, which the buildinfo must not name.
+cmake=$(command -v cmake)
 release() { # log: the release workflow in the first tree, by root in UTC, the C locale, two jobs
     (cd "$tree" && SOURCE_DATE_EPOCH=$epoch TZ=UTC LANG=C LC_ALL=C \
-        CMAKE_BUILD_PARALLEL_LEVEL=2 cmake --workflow --preset release) >"$work/$1" 2>&1 ||
+        CMAKE_BUILD_PARALLEL_LEVEL=2 "$cmake" --workflow --preset release) >"$work/$1" 2>&1 ||
         { tail -n 40 "$work/$1"; fail "the release failed ($1)"; finish; }
 }
 SECONDS=0
@@ -58,17 +61,28 @@ grep -q " zorvan-$version.buildinfo\$" "$dist/SHA256SUMS" || fail "SHA256SUMS do
     { grep -v '^package \|^source ' "$work/buildinfo"; fail "the buildinfo does not read as it should"; }
 sed -n 's/^package //p' "$work/buildinfo" >"$work/packages"
 owner() { dpkg -S "$1" 2>/dev/null | head -n 1 | sed 's/: .*//'; }
-for tool in cmake dpkg-deb rpmbuild zip; do
-    package=$(owner "$(readlink -f "$(command -v $tool)")")
+names_tool() { # buildinfo-read tool path: the buildinfo names the package of the tool at path, or
+    # the tool as unpackaged where no package has it
+    local package
+    package=$(owner "$(readlink -f "$3")")
     if [[ -n $package ]]; then
-        grep -qx "$package" "$work/packages" || fail "the buildinfo lacks $tool's package $package"
+        sed -n 's/^package //p' "$1" | grep -qx "$package" || fail "the buildinfo lacks $2's package $package ($3)"
+        grep -q "^unpackaged $2 (= " "$1" && fail "the buildinfo names an unpackaged $2, not $3 of $package"
     else
-        grep -q "^unpackaged $tool (= " "$work/buildinfo" || fail "the buildinfo does not name $tool, which no package has"
+        grep -q "^unpackaged $2 (= " "$1" || fail "the buildinfo does not name $2 ($3), which no package has"
     fi
+}
+# cmake as this test called it; the packers as cpack calls them, by name.
+names_tool "$work/buildinfo" cmake "$cmake"
+for tool in dpkg-deb rpmbuild zip; do
+    names_tool "$work/buildinfo" $tool "$(command -v $tool)"
 done
 in_buildinfo() { # each row's compiler's package, and its musl's package or source
     local platform=${row[name]} compiler musl dsc
-    compiler=$(owner "$(readlink -f "$(program_behind_wrappers "${row[triplet]}-g++")")")
+    # The compiler its build ran, as its compile commands give it (past a compiler cache's link).
+    compiler=$(sed -n 's/^ *"command": "\([^ ]*\) .*/\1/p' "$tree/build-release/$platform/compile_commands.json" | head -n 1)
+    [[ $(basename "$(readlink -f "$compiler")") == ccache ]] && compiler=$(program_behind_wrappers "$(basename "$compiler")")
+    compiler=$(owner "$(readlink -f "$compiler")")
     grep -qx "$compiler" "$work/packages" || fail "$platform: the buildinfo lacks its compiler's $compiler"
     dsc=${row[musl_dsc]}
     if [[ -n $dsc ]]; then
@@ -138,13 +152,16 @@ for platform in windows-x64 windows-x86; do
 done
 
 # Again in the used tree, a stray file of an earlier release in dist/, and a zip of the
-# maintainer's own first on PATH, which no Debian package has: the same artifacts, the stray file
-# gone, nothing relinked, and the buildinfo names that zip by name and the version it says.
+# maintainer's own first on PATH, which no Debian package has, beside a cmake of theirs that the
+# release is not run with: the same artifacts, the stray file gone, nothing relinked, and the
+# buildinfo names that zip by name and the version it says, and the cmake that ran.
 touch "$dist/zorvan-0.01-linux-x86_64.tar.gz"
 linked=$tree/build-release/linux-aarch64/zorvan
 touch "$work/before-used"
 mkdir "$work/own"
 cp "$(command -v zip)" "$work/own/zip"
+printf '#!/bin/sh\nexec %q "$@"\n' "$cmake" >"$work/own/cmake"
+chmod +x "$work/own/cmake"
 own_zip=$("$work/own/zip" -v | sed -n 's/^This is Zip \([^ ]*\) .*/\1/p')
 PATH=$work/own:$PATH release second.log
 [[ -e $dist/zorvan-0.01-linux-x86_64.tar.gz ]] && fail "a stray file stayed in dist/ beside the release"
@@ -155,6 +172,7 @@ grep -v '\.buildinfo$' "$dist/SHA256SUMS" | cmp -s <(grep -v '\.buildinfo$' "$wo
     >"$work/own.buildinfo" || { cat "$work/own.buildinfo"; fail "the used tree's buildinfo does not read as it should"; }
 grep -qx "unpackaged zip (= $own_zip)" "$work/own.buildinfo" ||
     fail "the buildinfo does not name the zip of no package, $own_zip: $(grep -v '^package' "$work/own.buildinfo")"
+names_tool "$work/own.buildinfo" cmake "$cmake"
 grep -q "$work" "$dist/zorvan-$version.buildinfo" && fail "the buildinfo names a path of this machine"
 
 # An artifact that the packing was not told of stops it with one line, and no SHA256SUMS.
@@ -179,9 +197,10 @@ done
 cmp -s "$tree/build-release/zorvan-$version.tar.gz" "$dist/zorvan-$version.tar.gz" ||
     fail "package_source's zorvan-$version.tar.gz is not the release's"
 
-# The second release: the first's source tarball, at another path that holds a space, later, by
-# nobody on another host name with git out of reach (an empty file without exec bits over it), on
-# the other side of the date line, in German, umask 077, three jobs. Where nobody can reach it:
+# The second release: the first's source tarball, at another path that holds spaces and a
+# shell's special characters, later, by nobody on another host name with git out of reach (an
+# empty file without exec bits over it), on the other side of the date line, in German, umask
+# 077, three jobs. Where nobody can reach it:
 # not below this build, which may lie in root's home (mode 700), but in this test's own
 # directory, opened to all. There nobody has a home of its own too: a compiler cache first on
 # PATH (ccache's directory) keeps its files in the home, and nobody's own, /nonexistent, is none.
@@ -191,7 +210,9 @@ localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" 2>"$work/localedef.err" |
     [[ -f $work/locale/de_DE.UTF-8/LC_CTYPE ]] || fail "localedef: $(cat "$work/localedef.err")"
 german=$(LOCPATH=$work/locale LC_ALL=de_DE.UTF-8 date -d @0 +%A 2>&1)
 [[ $german == Donnerstag ]] || fail "the German locale does not hold: '$german'"
-parent="$work/second/a longer/path"
+# A path as a user's may be: two spaces in a row, and what a shell, make or a gcc specs file
+# takes for its own (a quote, parentheses, &, %). CMake refuses # and ; in a build path itself.
+parent="$work/second/My  Projects/zorvan's (copy) & 100%"
 mkdir -p "$parent"
 tar -xzf "$dist/zorvan-$version.tar.gz" -C "$parent"
 second=$parent/zorvan-$version

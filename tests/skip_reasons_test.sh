@@ -5,6 +5,7 @@
 # - A package named as missing is one dpkg says is not installed, and one this release can
 #   install: apt has a candidate for it, or its architecture is one the archive carries but not
 #   yet added to dpkg.
+# - A virtual machine said not to be made is not there.
 # - "needs root" is said to an ordinary user; "unshare -mn fails" where it does; a source named
 #   as missing from the cache is not there.
 # - The platforms left out are those the release table says this Debian release has not.
@@ -65,6 +66,10 @@ check_reason() { # what reason
     if [[ $reason =~ the\ source\ of\ ([a-z0-9]+)\ ([^ ]+)\ is\ missing\ from\ ([^ ]+) ]] &&
         [[ -e ${BASH_REMATCH[3]}/${BASH_REMATCH[1]}_${BASH_REMATCH[2]}.dsc ]]; then
         fail "$what: '$reason', while the source is there"
+    fi
+    if [[ $reason =~ the\ virtual\ machine\ is\ not\ made\ in\ ([^ ]+) ]] &&
+        [[ -f ${BASH_REMATCH[1]}/root.img && -f ${BASH_REMATCH[1]}/made-from.txt ]]; then
+        fail "$what: '$reason', while it is made"
     fi
 }
 

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# zorvan.exe: its PE header, imports and version resource; and the 64-bit build run under wine,
-# in a pipe and on a console. The 32-bit build, which this kernel cannot run, is inspected only.
-# Usage: windows_test.sh inspect ZORVAN.EXE | windows_test.sh run ZORVAN.EXE WINEPREFIX RUNNER
+# zorvan.exe: its PE header, imports and version resource; and the exe run under wine, in a pipe
+# and on a console: the 64-bit one under this machine's wine64, the 32-bit one, which this kernel
+# cannot run, in the virtual machine of cmake/make-vm-image.sh, where the guest's own 32-bit wine
+# runs it with its unit tests, this script's run checks and the guest's own figures, in one boot.
+# Usage: windows_test.sh inspect ZORVAN.EXE
+#        windows_test.sh run ZORVAN.EXE WINEPREFIX RUNNER     (the checks of a run, here)
+#        windows_test.sh vm ZORVAN.EXE IMAGE_DIR UNIT_TESTS.EXE QEMU
+#        windows_test.sh guest ZORVAN.EXE WINEPREFIX RUNNER   (in the guest: the checks of a run alone)
 set -u
 source "$(dirname "$0")/lib.sh"
 exe=$2
@@ -70,14 +75,41 @@ PYTHON
     echo "version resource: $(tr '\n' ';' <<<"$fields")"
 }
 
-inspect
-if [[ $1 == inspect ]]; then
-    echo "(this kernel runs no 32-bit x86 program: the exe is inspected, not run)"
+[[ $1 == guest ]] || inspect
+[[ $1 == inspect ]] && finish
+
+# In the virtual machine: this script, the library and the screens it reads, the exe and its unit
+# tests go in; the guest runs the unit tests under its wine, then this script's run checks, and
+# its log comes back here.
+if [[ $1 == vm ]]; then
+    image=$3 unit_tests=$4
+    mkdir -p "$work/job/tests"
+    cp "$(dirname "$0")"/{lib.sh,windows_test.sh,screens.txt} "$work/job/tests/"
+    cp "$exe" "$work/job/zorvan.exe"
+    cp "$unit_tests" "$work/job/zorvan_windows_tests.exe"
+    cat >"$work/job/job.sh" <<JOB
+export ZORVAN_VERSION=$version CI=${CI:-} WINEDEBUG=-all XDG_RUNTIME_DIR=/run/user/0
+mkdir -p -m 700 /run/user/0
+# One wineserver for every run: each run would otherwise start it and wine's services anew,
+# seconds under the emulator.
+wineserver -p
+echo "== the unit tests, under the guest's wine"
+wine zorvan_windows_tests.exe || { echo "FAIL: the unit tests failed"; exit 1; }
+echo "== the run checks"
+exec bash tests/windows_test.sh guest zorvan.exe /root/.wine "\$(command -v wine)"
+JOB
+    SECONDS=0
+    ZORVAN_VM_QEMU=$5 sh "$(dirname "$0")/../cmake/vm-run.sh" "$image" "$work/job" "$work/out"
+    status=$?
+    cat "$work/out/log" 2>/dev/null
+    ((status == 0)) || fail "in the virtual machine: status $status"
+    echo "the virtual machine: one boot, $SECONDS s"
     finish
 fi
 
 export WINEPREFIX=$3 WINEDEBUG=-all
-# The platform's runner, as zorvan_find_runner (cmake/platforms.cmake) finds it: the 64-bit loader itself.
+# The platform's runner, as zorvan_find_runner (cmake/platforms.cmake) finds it: the 64-bit loader
+# itself; in the guest, its wine, which runs a 32-bit exe with the 32-bit loader.
 wine=$4
 # Standard error goes to a file: wine's own complaints are shown when a run fails.
 wine_run() { "$wine" "$exe" "$@" 2>"$WINEPREFIX.err"; }
@@ -132,10 +164,13 @@ WINEDEBUG=+relay script -qec "'$wine' '$exe' /m" /dev/null >"$work/console" 2>&1
 calls=$(console_calls "$work/console")
 [[ -z $calls ]] || fail "zorvan.exe /m on a console made console calls: $calls"
 
-# Usage, byte for byte.
-wine_run "/?" >"$work/out"; status=$?
+# Usage, byte for byte; so for a one-character last argument (its second character is the
+# terminating NUL) and an empty one (it has none).
 expected_screen usage | crlf >"$work/expected"
-((status == 0)) && cmp -s "$work/out" "$work/expected" || wine_failed "usage screen: $(od -c "$work/out")"
+for args in "/?" m ""; do
+    wine_run "$args" >"$work/out"; status=$?
+    ((status == 0)) && cmp -s "$work/out" "$work/expected" || wine_failed "zorvan.exe '$args': not the usage screen: $(od -c "$work/out")"
+done
 
 # A write error is reported on Windows too.
 # One line in the text mode's CR LF, the reason being the system's message.
@@ -144,5 +179,5 @@ reason=$(sed -n '1s/^zorvan: write error: \([^\r]\{1,\}\)\r$/\1/p' "$work/err")
 ((status == 1)) && [[ -n $reason ]] && printf 'zorvan: write error: %s\r\n' "$reason" | cmp -s - "$work/err" ||
     fail "zorvan.exe /m >/dev/full: status $status, standard error $(od -c "$work/err" | head -n 4)"
 
-echo "64-bit zorvan.exe under $wine: total $total bytes (MemTotal $mem_total), available $available"
+echo "$(binary_header "$exe") zorvan.exe under $wine: total $total bytes (MemTotal $mem_total), available $available"
 finish
