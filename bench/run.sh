@@ -12,9 +12,9 @@
 #   runs       hyperfine runs per command, 1000 unless given
 #   --check    the instruction table alone; exits 1 when a platform's zorvan /m costs more than
 #              the budget above its floor: deterministic, so CI can hold it
-#   --release  the release to measure, made already (the release test leaves one in the test
-#              build's release/first/build-release/dist); else `cmake --workflow --preset release`
-#              makes it here, in build-release/dist
+#   --release  the release to measure, made already (the test command's build makes one in
+#              build/dist); else `cmake --workflow --preset release` makes it here, in
+#              build-release/dist
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # What one run of a released zorvan /m may cost, start to exit, above its architecture's floor:
@@ -42,7 +42,6 @@ done
 
 # A static start-up walks every environment variable: count in the same empty one.
 clean_env=(env -i PATH=/usr/bin:/bin)
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 instructions() { # runner command words...: instructions executed, start to exit
     local runner=$1

@@ -64,6 +64,11 @@ finish() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The README's test command, the one line of its block, as a newcomer copies it.
+readme_test_command() {
+    sed -n '/^## Build and run every test$/,/^```$/{/^cmake /p}' "$(dirname "${BASH_SOURCE[0]}")/../README.md" | grep .
+}
+
 # A cross-built program runs through the emulator in ZORVAN_EMULATOR, when one is set.
 run() { ${ZORVAN_EMULATOR:+"$ZORVAN_EMULATOR"} "$@"; }
 
@@ -85,6 +90,8 @@ failed_with() { # description status line
 }
 
 mem_total_bytes() { echo $(($(awk '$1 == "MemTotal:" { print $2 }' /proc/meminfo) * 1024)); }
+# a / b, to the hundredth, as the benchmarks print a ratio.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # Digits grouped by threes with commas, as zorvan shows a count.
 grouped() { rev <<<"$1" | sed 's/[0-9]\{3\}/&,/g; s/,$//' | rev; }
 
@@ -109,6 +116,21 @@ package_texts() { # build-dir
     summary=$(cat "$work/summary")
     { echo "$summary"; sed 's/^/ /' "$work/description"; } >"$work/texts.debian"
     { echo "${summary^}"; cat "$work/description"; } >"$work/texts.rpm"
+}
+
+# The lint of what changed: a check of one source at a time passes it again unread when the
+# source and all the check reads besides (the headers, the check's settings, the tool) are
+# older than the source's last pass, stamped in this build (lint-passed/CHECK/).
+changed_since_passed() { # check source depends...: true when the source must be checked again
+    local stamp=$ZORVAN_BUILD_DIR/lint-passed/$1/${2//\//%} file
+    [[ -f $stamp ]] || return 0
+    for file in "${@:2}"; do [[ $stamp -nt $file ]] || return 0; done
+    return 1
+}
+passed() { # check sources...
+    mkdir -p "$ZORVAN_BUILD_DIR/lint-passed/$1"
+    local source
+    for source in "${@:2}"; do touch "$ZORVAN_BUILD_DIR/lint-passed/$1/${source//\//%}"; done
 }
 
 # zorvan /m: the plain screen with the machine's total.

@@ -142,7 +142,10 @@ debian.copyright.Copyright(open(sys.argv[1]), strict=True)' "$work/unpacked/usr/
     ;;
 rpm)
     # A binary built before the last commit, older than the source date: rpmbuild alone would
-    # keep its time (it only clamps later ones).
+    # keep its time (it only clamps later ones). Its own time comes back after the packing: a
+    # binary older than its objects would be linked again by the next build of its tree.
+    built=$(stat -c %Y "$2/zorvan")
+    trap 'touch -d "@$built" "$2/zorvan"; rm -rf "$work"' EXIT
     touch -d "@$((ZORVAN_SOURCE_DATE_EPOCH - 86400))" "$2/zorvan"
     pack RPM "$2"
     rpm=$work/zorvan-$version-1.$ZORVAN_RPM_ARCH.rpm
@@ -275,7 +278,10 @@ notes)
                             print ENVIRON["NOTES"]; done = 1; next }
         { print }' "$source_dir/CHANGELOG.md" >"$tree/CHANGELOG.md"
     sed -i "s/^project(zorvan VERSION $version /project(zorvan VERSION $next /" "$tree/CMakeLists.txt"
-    { cmake -S "$tree" -B "$tree/build" -DBUILD_TESTING=OFF && cmake --build "$tree/build" &&
+    # With SOURCE_DATE_EPOCH set, as rebuilders set it: every member carries it, not the
+    # changelog's date. Not the day of any release in CHANGELOG.md: 2023-11-14 22:13:20 UTC.
+    epoch=1700000000
+    { SOURCE_DATE_EPOCH=$epoch cmake -S "$tree" -B "$tree/build" -DBUILD_TESTING=OFF && cmake --build "$tree/build" &&
         (cd "$tree/build" && cpack -G DEB && cpack -G RPM); } >"$work/notes.log" 2>&1 ||
         { tail -n 40 "$work/notes.log"; fail "the release of such notes did not build and pack"; finish; }
     deb=$tree/build/zorvan_${next}_$ZORVAN_DEB_ARCH.deb
@@ -295,6 +301,8 @@ notes)
         [[ -z $wide ]] || fail "$format changelog lines wider than 80 columns: $wide"
     done
     grep -q 'https://example.org/a*/index.html,$' "$work/debian.lines" || fail "the long word is not whole on a line"
+    dated_by "$deb" $epoch
+    dated_by "$rpm" $epoch
     lintian_clean "$deb"
     rpmlint_clean "$rpm" "$tree/build/zorvan"
     echo "notes: $(wc -l <"$work/expected") notes of $next whole in both changelogs, each within 80 columns:"

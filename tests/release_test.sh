@@ -1,65 +1,38 @@
 #!/usr/bin/env bash
-# The release as a release is made, then made again to compare: `cmake --workflow --preset
-# release` in a fresh tree unpacked from this build's `package_source` (with this tree's git
-# history, where it has one), with SOURCE_DATE_EPOCH set
-# as rebuilders set it; then in the same, used tree with a stray file planted in dist/; one
-# platform's presets there; then once more from the first release's own source tarball under
-# other conditions. Each platform is linked once a release: the used tree and the presets relink
-# nothing.
-# What it holds: dist/ holds this release alone, summed; every artifact carries the epoch given;
+# The release, as this build made it (dist/: every platform's tree packed, the binaries their
+# suites test), checked; packed again in the used trees; then made once more as a release is
+# made, to compare.
+# first: dist/ holds this release alone, summed; every artifact carries the build's epoch;
 # shipped Linux binaries have no symbol table and no .comment, and are small and musl's where
 # their rows say so; both package changelogs carry every line of every note of CHANGELOG.md, read
-# here on its own; the manual page's example, run as printed, gives the count; the zips' exes pass windows_test.sh;
-# the used tree gives the same release; an artifact it was not told of stops the packing; the
-# presets give the release's bytes and `package_source` its source tarball; and the second
-# release, made at another path, later, by nobody on another host name, in another time zone and
-# locale (German, compiled with localedef: a fresh machine has none), umask 077, three build jobs,
-# with git out of reach, is byte for byte the first. On a difference diffoscope (where
-# installed) shows the first artifact that differs.
-# The first release stays in OUT_DIR (first/build-release/dist), for the cost check.
-# Usage: release_test.sh OUT_DIR
+# here on its own; the manual page's example, run as printed, gives the count; the zips' exes
+# pass windows_test.sh's inspection; the buildinfo names what made it, each tool by an oracle of
+# its own (the compilers from the trees' compile commands). Then the dist target again in the
+# used trees, a stray file planted in dist/ and a zip and a cmake of no package first on PATH:
+# the same artifacts, nothing relinked, the buildinfo naming that zip and the cmake that ran; and
+# an artifact the packing was not told of stops it. dist/ is left as this build made it.
+# again: `cmake --workflow --preset release` from the release's own source tarball, with
+# SOURCE_DATE_EPOCH set as rebuilders set it (the buildinfo's), at another path (two spaces,
+# parentheses, &, %), later, by nobody on another host name, in another time zone and
+# locale (German, compiled with localedef: a fresh machine has none), umask 077, three build
+# jobs, with git out of reach (the first is made in a checkout), and another cmake first on PATH
+# than the one it is run with: byte for byte the first (diffoscope, where installed, shows the
+# first artifact that differs); then one platform's presets in that tree relink nothing and give
+# its bytes, and the source packing its source tarball. Each platform is linked once in this build
+# and once here.
+# Usage: release_test.sh first|again   (ZORVAN_BUILD_DIR: the build whose dist/ is the release)
 set -u
 source "$(dirname "$0")/lib.sh"
 version=$ZORVAN_VERSION
+epoch=$ZORVAN_SOURCE_DATE_EPOCH
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-# Not the day of any release in CHANGELOG.md, nor any commit's time: 2023-11-14 22:13:20 UTC.
-epoch=1700000000
 size_budget=73728 # bytes: musl's zorvans are 21 to 67 KB (arm64 and ppc64el align to 64 KiB)
-out=$1
-rm -rf "$out"
-mkdir -p "$out/first"
-
-package_source
-tar -xzf "$ZORVAN_BUILD_DIR/zorvan-$version.tar.gz" -C "$out/first" --strip-components=1
-tree=$out/first
-# With the git history of this tree, where it has one: the first release is made from a git
-# checkout, the second from a tarball without git.
-[[ -d $source_dir/.git ]] && cp -a "$source_dir/.git" "$tree/.git"
-
-# The cmake that makes both releases in the first tree, by the path it is called by: the second
-# has another cmake first on PATH, which the buildinfo must not name.
+build=$ZORVAN_BUILD_DIR
+dist=$build/dist
+[[ -f $dist/SHA256SUMS ]] || { fail "this build made no release in $dist"; finish; }
+# The cmake that runs this build (its dist target) and makes the second release, by the path it
+# is called by: each is run with another cmake first on PATH, which the buildinfo must not name.
 cmake=$(command -v cmake)
-release() { # log: the release workflow in the first tree, by root in UTC, the C locale, two jobs
-    (cd "$tree" && SOURCE_DATE_EPOCH=$epoch TZ=UTC LANG=C LC_ALL=C \
-        CMAKE_BUILD_PARALLEL_LEVEL=2 "$cmake" --workflow --preset release) >"$work/$1" 2>&1 ||
-        { tail -n 40 "$work/$1"; fail "the release failed ($1)"; finish; }
-}
-SECONDS=0
-release first.log
-echo "first release: $SECONDS s"
-dist=$tree/build-release/dist
-cp "$dist/SHA256SUMS" "$work/first.sums"
-(cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold"
-
-# The buildinfo says what made the release, as this machine has it, read by Debian's deb822
-# parser (buildinfo_test.py): its Debian release, the epoch, every artifact's sum and size, and
-# each package with its installed version; the owners of each row's compiler and musl, and the
-# packers', among them.
-buildinfo=$dist/zorvan-$version.buildinfo
-grep -q " zorvan-$version.buildinfo\$" "$dist/SHA256SUMS" || fail "SHA256SUMS does not cover the buildinfo"
-/usr/bin/python3 "$source_dir/tests/buildinfo_test.py" "$buildinfo" "$dist" "$epoch" "$version" >"$work/buildinfo" ||
-    { grep -v '^package \|^source ' "$work/buildinfo"; fail "the buildinfo does not read as it should"; }
-sed -n 's/^package //p' "$work/buildinfo" >"$work/packages"
 owner() { dpkg -S "$1" 2>/dev/null | head -n 1 | sed 's/: .*//'; }
 names_tool() { # buildinfo-read tool path: the buildinfo names the package of the tool at path, or
     # the tool as unpackaged where no package has it
@@ -72,15 +45,32 @@ names_tool() { # buildinfo-read tool path: the buildinfo names the package of th
         grep -q "^unpackaged $2 (= " "$1" || fail "the buildinfo does not name $2 ($3), which no package has"
     fi
 }
-# cmake as this test called it; the packers as cpack calls them, by name.
-names_tool "$work/buildinfo" cmake "$cmake"
+# A cmake of no package first on PATH, which runs the real one, for nobody too.
+mkdir -m 755 "$work/own"
+printf '#!/bin/sh\nexec %q "$@"\n' "$cmake" >"$work/own/cmake"
+chmod 755 "$work/own/cmake"
+
+if [[ $1 == first ]]; then
+(cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold"
+
+# The buildinfo says what made the release, as this machine has it, read by Debian's deb822
+# parser (buildinfo_test.py): its Debian release, the epoch, every artifact's sum and size, and
+# each package with its installed version; the owners of each row's compiler and musl, and the
+# packers', among them.
+buildinfo=$dist/zorvan-$version.buildinfo
+grep -q " zorvan-$version.buildinfo\$" "$dist/SHA256SUMS" || fail "SHA256SUMS does not cover the buildinfo"
+/usr/bin/python3 "$source_dir/tests/buildinfo_test.py" "$buildinfo" "$dist" "$epoch" "$version" >"$work/buildinfo" ||
+    { grep -v '^package \|^source ' "$work/buildinfo"; fail "the buildinfo does not read as it should"; }
+sed -n 's/^package //p' "$work/buildinfo" >"$work/packages"
+# The packers as cpack calls them, by name; cmake, below, by how the used tree's and the second
+# release's are called.
 for tool in dpkg-deb rpmbuild zip; do
     names_tool "$work/buildinfo" $tool "$(command -v $tool)"
 done
 in_buildinfo() { # each row's compiler's package, and its musl's package or source
     local platform=${row[name]} compiler musl dsc
     # The compiler its build ran, as its compile commands give it (past a compiler cache's link).
-    compiler=$(sed -n 's/^ *"command": "\([^ ]*\) .*/\1/p' "$tree/build-release/$platform/compile_commands.json" | head -n 1)
+    compiler=$(sed -n 's/^ *"command": "\([^ ]*\) .*/\1/p' "$build/$platform/compile_commands.json" | head -n 1)
     [[ $(basename "$(readlink -f "$compiler")") == ccache ]] && compiler=$(program_behind_wrappers "$(basename "$compiler")")
     compiler=$(owner "$(readlink -f "$compiler")")
     grep -qx "$compiler" "$work/packages" || fail "$platform: the buildinfo lacks its compiler's $compiler"
@@ -151,68 +141,63 @@ for platform in windows-x64 windows-x86; do
         fail "the $platform zip's zorvan.exe: $(grep FAIL "$work/$platform.log")"
 done
 
-# Again in the used tree, a stray file of an earlier release in dist/, and a zip of the
-# maintainer's own first on PATH, which no Debian package has, beside a cmake of theirs that the
-# release is not run with: the same artifacts, the stray file gone, nothing relinked, and the
-# buildinfo names that zip by name and the version it says, and the cmake that ran.
+# Again in the used trees, a stray file of an earlier release in dist/, and a zip of the
+# maintainer's own first on PATH, which no Debian package has, beside a cmake of theirs: the same
+# artifacts, the stray file gone, nothing relinked, and the buildinfo names that zip by name and
+# the version it says, and the cmake that ran. Then dist/ as the build made it, for the second
+# release and the cost check.
+cp -a "$dist" "$work/dist"
 touch "$dist/zorvan-0.01-linux-x86_64.tar.gz"
-linked=$tree/build-release/linux-aarch64/zorvan
+linked=$build/linux-aarch64/zorvan
 touch "$work/before-used"
-mkdir "$work/own"
 cp "$(command -v zip)" "$work/own/zip"
-printf '#!/bin/sh\nexec %q "$@"\n' "$cmake" >"$work/own/cmake"
-chmod +x "$work/own/cmake"
 own_zip=$("$work/own/zip" -v | sed -n 's/^This is Zip \([^ ]*\) .*/\1/p')
-PATH=$work/own:$PATH release second.log
+PATH=$work/own:$PATH "$cmake" --build "$build" --target dist >"$work/used.log" 2>&1 ||
+    { tail -n 40 "$work/used.log"; fail "the dist target failed in the used trees"; }
 [[ -e $dist/zorvan-0.01-linux-x86_64.tar.gz ]] && fail "a stray file stayed in dist/ beside the release"
-grep -v '\.buildinfo$' "$dist/SHA256SUMS" | cmp -s <(grep -v '\.buildinfo$' "$work/first.sums") - ||
-    fail "a release in the used tree differs: $(diff "$work/first.sums" "$dist/SHA256SUMS" | grep '^>' | tr '\n' ' ')"
+grep -v '\.buildinfo$' "$dist/SHA256SUMS" | cmp -s <(grep -v '\.buildinfo$' "$work/dist/SHA256SUMS") - ||
+    fail "a release in the used trees differs: $(diff "$work/dist/SHA256SUMS" "$dist/SHA256SUMS" | grep '^>' | tr '\n' ' ')"
 [[ $(ls "$dist" | wc -l) == $(($(wc -l <"$dist/SHA256SUMS") + 1)) ]] || fail "dist/ holds what SHA256SUMS does not name"
+[[ $linked -nt $work/before-used ]] && fail "the used trees linked linux-aarch64's zorvan again"
 /usr/bin/python3 "$source_dir/tests/buildinfo_test.py" "$dist/zorvan-$version.buildinfo" "$dist" "$epoch" "$version" \
-    >"$work/own.buildinfo" || { cat "$work/own.buildinfo"; fail "the used tree's buildinfo does not read as it should"; }
+    >"$work/own.buildinfo" || { cat "$work/own.buildinfo"; fail "the used trees' buildinfo does not read as it should"; }
 grep -qx "unpackaged zip (= $own_zip)" "$work/own.buildinfo" ||
     fail "the buildinfo does not name the zip of no package, $own_zip: $(grep -v '^package' "$work/own.buildinfo")"
 names_tool "$work/own.buildinfo" cmake "$cmake"
 grep -q "$work" "$dist/zorvan-$version.buildinfo" && fail "the buildinfo names a path of this machine"
+rm -rf "$dist"
+cp -a "$work/dist" "$dist"
 
 # An artifact that the packing was not told of stops it with one line, and no SHA256SUMS.
-cmake -D "DIST_DIR=$work/short" -D "SOURCE_DIR=$tree" -D "VERSION=$version" -D "ZORVAN_SOURCE_DATE_EPOCH=$epoch" \
-    -D "BUILD_ROOT=$tree/build-release" -D PLATFORMS=linux-x86_64 -D "ARTIFACTS=zorvan_${version}_amd64.deb" \
+cmake -D "DIST_DIR=$work/short" -D "SOURCE_DIR=$source_dir" -D "VERSION=$version" -D "ZORVAN_SOURCE_DATE_EPOCH=$epoch" \
+    -D "BUILD_ROOT=$build" -D PLATFORMS=linux-x86_64 -D "ARTIFACTS=zorvan_${version}_amd64.deb" \
     -P "$source_dir/cmake/dist.cmake" >"$work/short.log" 2>&1 && fail "dist.cmake packed an artifact it was not told of"
 tr -s ' \n' ' ' <"$work/short.log" | grep -q "is not an artifact of this release" ||
     fail "an unexpected artifact: $(cat "$work/short.log")"
 [[ -f $work/short/SHA256SUMS ]] && fail "an unexpected artifact still gave SHA256SUMS"
 
-# One platform's presets, as the README gives them, in the tree the release built: they are the
-# release's configuration (nothing is relinked) and give its bytes; so does package_source.
-(cd "$tree" && export SOURCE_DATE_EPOCH=$epoch && cmake --preset linux-aarch64 &&
-    cmake --build build-release/linux-aarch64 && (cd build-release/linux-aarch64 && cpack) &&
-    cmake --build build-release --target package_source) >"$work/preset.log" 2>&1 ||
-    { tail -n 30 "$work/preset.log"; fail "the linux-aarch64 presets failed"; }
-[[ $linked -nt $work/before-used ]] &&
-    fail "the linux-aarch64 presets relinked the release's zorvan: they configure it otherwise"
-for name in "zorvan_${version}_arm64.deb" "zorvan-$version-1.aarch64.rpm" "zorvan-$version-linux-aarch64.tar.gz"; do
-    cmp -s "$tree/build-release/linux-aarch64/$name" "$dist/$name" || fail "the preset's $name is not the release's"
-done
-cmp -s "$tree/build-release/zorvan-$version.tar.gz" "$dist/zorvan-$version.tar.gz" ||
-    fail "package_source's zorvan-$version.tar.gz is not the release's"
+echo "release: $(wc -l <"$dist/SHA256SUMS") artifacts, dated by the epoch $epoch, the same from the used trees"
+finish
+fi
 
 # The second release: the first's source tarball, at another path that holds spaces and a
 # shell's special characters, later, by nobody on another host name with git out of reach (an
 # empty file without exec bits over it), on the other side of the date line, in German, umask
-# 077, three jobs. Where nobody can reach it:
-# not below this build, which may lie in root's home (mode 700), but in this test's own
-# directory, opened to all. There nobody has a home of its own too: a compiler cache first on
-# PATH (ccache's directory) keeps its files in the home, and nobody's own, /nonexistent, is none.
+# 077, three jobs, called by path with another cmake first on PATH; then linux-aarch64's presets
+# there, as the README gives them. Where nobody can reach it: not below this build, which may
+# lie in root's home (mode 700), but in this test's own directory, opened to all. There nobody
+# has a home of its own too: a compiler cache first on PATH (ccache's directory) keeps its files
+# in the home, and nobody's own, /nonexistent, is none.
 chmod 755 "$work"
 mkdir "$work/locale"
 localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8" 2>"$work/localedef.err" ||
     [[ -f $work/locale/de_DE.UTF-8/LC_CTYPE ]] || fail "localedef: $(cat "$work/localedef.err")"
 german=$(LOCPATH=$work/locale LC_ALL=de_DE.UTF-8 date -d @0 +%A 2>&1)
 [[ $german == Donnerstag ]] || fail "the German locale does not hold: '$german'"
-# A path as a user's may be: two spaces in a row, and what a shell, make or a gcc specs file
-# takes for its own (a quote, parentheses, &, %). CMake refuses # and ; in a build path itself.
-parent="$work/second/My  Projects/zorvan's (copy) & 100%"
+# A path as a user's may be: two spaces in a row, and what a shell, make, windres or a gcc specs
+# file takes for its own (parentheses, &, %). CMake refuses # and ; in a build path, and its own
+# package_source rule parentheses, & and quotes (below).
+parent="$work/second/My  Projects/zorvan (copy) & 100%"
 mkdir -p "$parent"
 tar -xzf "$dist/zorvan-$version.tar.gz" -C "$parent"
 second=$parent/zorvan-$version
@@ -223,19 +208,40 @@ SECONDS=0
 # shellcheck disable=SC2016
 unshare -mu sh -c 'hostname zorvan-rebuild && cd "$1" && umask 077 &&
     if git=$(command -v git); then mount --bind "$3" "$git"; fi &&
-    exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$5" \
+    exec setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$5" PATH="$7:$PATH" \
         SOURCE_DATE_EPOCH="$4" TZ=Pacific/Kiritimati LOCPATH="$2" LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 \
-        CMAKE_BUILD_PARALLEL_LEVEL=3 cmake --workflow --preset release' \
-    sh "$second" "$work/locale" "$work/no-git" "$epoch" "$work/home" >"$work/third.log" 2>&1 ||
-    { tail -n 40 "$work/third.log"; fail "the second release failed"; finish; }
+        CMAKE_BUILD_PARALLEL_LEVEL=3 sh -c '"'"'"$1" --workflow --preset release >"$2/workflow.log" 2>&1 &&
+            touch "$2/before-presets" && "$1" --preset linux-aarch64 &&
+            "$1" --build build-release/linux-aarch64 && (cd build-release/linux-aarch64 && cpack) &&
+            (cd build-release && cpack --config CPackSourceConfig.cmake)'"'"' sh "$6" "$5"' \
+    sh "$second" "$work/locale" "$work/no-git" "$epoch" "$work/home" "$cmake" "$work/own" >"$work/presets.log" 2>&1
+status=$?
+cat "$work/home/workflow.log" >"$work/third.log" 2>/dev/null
+[[ -f $work/home/before-presets ]] || { tail -n 40 "$work/third.log"; fail "the second release failed"; finish; }
 echo "second release: $SECONDS s"
-sums_second=$second/build-release/dist/SHA256SUMS
-if ! cmp -s "$work/first.sums" "$sums_second"; then
-    artifact=$(diff "$work/first.sums" "$sums_second" | sed -n 's/^< [0-9a-f]*  //p' | head -n 1)
+second_dist=$second/build-release/dist
+if ! cmp -s "$dist/SHA256SUMS" "$second_dist/SHA256SUMS"; then
+    artifact=$(diff "$dist/SHA256SUMS" "$second_dist/SHA256SUMS" | sed -n 's/^< [0-9a-f]*  //p' | head -n 1)
     fail "the second release differs, first in $artifact"
     if command -v diffoscope >/dev/null; then
-        timeout 600 diffoscope --text - "$dist/$artifact" "$second/build-release/dist/$artifact" | head -n 80
+        timeout 600 diffoscope --text - "$dist/$artifact" "$second_dist/$artifact" | head -n 80
     fi
 fi
-echo "release: $(wc -l <"$dist/SHA256SUMS") artifacts, dated by the epoch $epoch, the same from the used tree, the presets and a second build"
+/usr/bin/python3 "$source_dir/tests/buildinfo_test.py" "$second_dist/zorvan-$version.buildinfo" "$second_dist" \
+    "$epoch" "$version" >"$work/second.buildinfo" ||
+    { cat "$work/second.buildinfo"; fail "the second release's buildinfo does not read as it should"; }
+names_tool "$work/second.buildinfo" cmake "$cmake"
+
+# linux-aarch64's presets in the tree the second release built: they are the release's
+# configuration (nothing is relinked) and give its bytes; so does the source packing, run as
+# package_source runs it (CMake's own rule does not escape this path's parentheses and &).
+((status == 0)) || { tail -n 30 "$work/presets.log"; fail "the linux-aarch64 presets failed"; }
+[[ $second/build-release/linux-aarch64/zorvan -nt $work/home/before-presets ]] &&
+    fail "the linux-aarch64 presets relinked the release's zorvan: they configure it otherwise"
+for name in "zorvan_${version}_arm64.deb" "zorvan-$version-1.aarch64.rpm" "zorvan-$version-linux-aarch64.tar.gz"; do
+    cmp -s "$second/build-release/linux-aarch64/$name" "$dist/$name" || fail "the preset's $name is not the release's"
+done
+cmp -s "$second/build-release/zorvan-$version.tar.gz" "$dist/zorvan-$version.tar.gz" ||
+    fail "the source packing's zorvan-$version.tar.gz is not the release's"
+echo "release: $(wc -l <"$dist/SHA256SUMS") artifacts, the same from a second build and its presets"
 finish

@@ -3,9 +3,16 @@ enable_language(RC)
 # FILEVERSION wants four numbers: "0.02" gives 0,2,0,0.
 math(EXPR version_minor "${PROJECT_VERSION_MINOR}")
 set(ZORVAN_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${version_minor},0,0")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/zorvan.rc.in ${CMAKE_CURRENT_BINARY_DIR}/generated/zorvan.rc
-  @ONLY)
-target_sources(zorvan PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated/zorvan.rc)
+set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zorvan.rc.in ${generated}/zorvan.rc @ONLY)
+# windres has its preprocessor run by the shell, paths and all, unquoted: a checkout whose path
+# holds & or a quote breaks it. Run in the resource's own directory, it names none.
+add_custom_command(OUTPUT ${generated}/zorvan-rc.obj
+  COMMAND ${CMAKE_RC_COMPILER} -O coff zorvan.rc zorvan-rc.obj
+  DEPENDS ${generated}/zorvan.rc
+  WORKING_DIRECTORY ${generated}
+  VERBATIM)
+target_sources(zorvan PRIVATE ${generated}/zorvan-rc.obj)
 # The oldest Windows that has every function zorvan.exe imports (GlobalMemoryStatusEx and
 # IsDBCSLeadByteEx came with Windows 2000, 5.0); 64-bit Windows begins with XP x64 (5.2).
 set(major 5)
