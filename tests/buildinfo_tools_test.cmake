@@ -5,6 +5,7 @@
 # package says.
 # Usage: cmake -P buildinfo_tools_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/buildinfo.cmake)
 set(failures "")
 
@@ -60,9 +61,5 @@ if(NOT version STREQUAL "4.5.6-rc1")
 endif()
 file(REMOVE_RECURSE ${work})
 
-if(failures)
-  list(JOIN failures "\n" failures)
-  message(FATAL_ERROR "${failures}")
-endif()
 list(LENGTH cases count)
-message(STATUS "buildinfo tools: ${count} answers of dpkg-query, ccache, a tool's own version")
+zorvan_check_end("${failures}" "buildinfo tools: ${count} answers of dpkg-query, ccache, a tool's own version")

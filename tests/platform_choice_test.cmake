@@ -3,6 +3,7 @@
 # uname -m says beside each, which alone would pick wrongly. A host no row names picks none.
 # Usage: cmake -P platform_choice_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/platforms.cmake)
 # uname -m | the compiler's target (gcc -dumpmachine, as Debian's, Fedora's and RHEL's (redhat),
 # openSUSE's (suse), Alpine's, Arch's and Gentoo's compilers print it; for MSVC,
@@ -63,9 +64,5 @@ foreach(case IN LISTS cases)
     list(APPEND failures "a host whose uname -m is ${uname} and whose compiler targets ${triplet} picks '${chosen}', not '${expected}'")
   endif()
 endforeach()
-if(failures)
-  list(JOIN failures "\n" failures)
-  message(FATAL_ERROR "${failures}")
-endif()
 list(LENGTH cases count)
-message(STATUS "platform choice: ${count} hosts, each given its row or none")
+zorvan_check_end("${failures}" "platform choice: ${count} hosts, each given its row or none")

@@ -4,6 +4,7 @@
 # tiers' test presets run the labels the documents say they run.
 # Usage: cmake -P presets_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/platforms.cmake)
 zorvan_platform_names(platforms ALL)
 file(READ ${CMAKE_CURRENT_LIST_DIR}/../CMakePresets.json presets)
@@ -85,9 +86,5 @@ foreach(document IN ITEMS README.md doc/tests.md)
   endforeach()
 endforeach()
 
-if(failures)
-  list(JOIN failures "\n" failures)
-  message(FATAL_ERROR "${failures}")
-endif()
 list(LENGTH platforms count)
-message(STATUS "presets: a configure preset for each of the ${count} platforms")
+zorvan_check_end("${failures}" "presets: a configure preset for each of the ${count} platforms")

@@ -5,6 +5,7 @@
 # read here on their own, by their form (release|platform|column|value).
 # Usage: cmake -P release_lines_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 set(cmake_dir ${CMAKE_CURRENT_LIST_DIR}/../cmake)
 file(STRINGS ${cmake_dir}/platforms.txt lines REGEX "^[0-9]+\\|")
 set(releases "")
@@ -69,9 +70,5 @@ foreach(release IN LISTS releases)
     endif()
   endforeach()
 endforeach()
-if(failures)
-  list(JOIN failures "\n" failures)
-  message(FATAL_ERROR "${failures}")
-endif()
 list(LENGTH lines count)
-message(STATUS "release lines: ${count} lines of Debian ${releases}, each handed on as that release has it")
+zorvan_check_end("${failures}" "release lines: ${count} lines of Debian ${releases}, each handed on as that release has it")

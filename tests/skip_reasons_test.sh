@@ -36,6 +36,16 @@ installable() { # package[:architecture]
     [[ -n ${candidate[$1]} ]]
 }
 
+# Where a package named was installed after configuring (its file list is newer than the reasons
+# written), the user followed the advice: configuring again registers the test.
+since_configured() { # package...
+    local package list
+    for package; do
+        list=$(ls /var/lib/dpkg/info/"${package%%:*}".list /var/lib/dpkg/info/"${package%%:*}":*.list 2>/dev/null | head -n 1)
+        [[ -n $list && $list -nt $file ]] && { echo " (installed since configuring: configure again, cmake -S <source> -B $build)"; return; }
+    done
+}
+
 # One reason, as configure wrote it: each install it advises, "P... missing (apt-get install
 # ... P...)" or "X is missing (... apt-get install ... P...)", and each other fact it states.
 check_reason() { # what reason
@@ -49,12 +59,12 @@ check_reason() { # what reason
             installed "$package" || any=1
             installable "$package" || fail "$what: '$reason' advises $package, which this Debian release cannot install"
         done
-        ((any)) || fail "$what: '$reason' advises installing $advice, all installed already"
+        ((any)) || fail "$what: '$reason' advises installing $advice, all installed already$(since_configured $advice)"
     done
     # "P Q missing (...)": each of P and Q, by name.
     if [[ $reason =~ ^([a-z0-9.+:-]+( [a-z0-9.+:-]+)*)\ missing\ \( ]]; then
         for named in ${BASH_REMATCH[1]}; do
-            installed "$named" && fail "$what: '$reason' names $named as missing, which dpkg says is installed"
+            installed "$named" && fail "$what: '$reason' names $named as missing, which dpkg says is installed$(since_configured "$named")"
         done
     fi
     if [[ $reason == *"needs root"* ]] && (($(id -u) == 0)); then
