@@ -20,14 +20,40 @@ stated() {
 each_row "$(dirname "$0")/architectures.txt" stated
 
 # The compiler's package: the owner of TRIPLET-g++ (through the alternatives, where that is a
-# link), or a package that the row's depends on.
-package_owns_compiler() { # package triplet
-    local path owner
-    path=$(program_behind_wrappers "$2-g++") || { echo "NOTE: $2-g++ is not installed: its package is not checked"; return; }
-    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null)
-    owner=${owner%%:*}
-    [[ $owner == "$1" ]] || apt-cache depends "$1" 2>/dev/null | grep -q "Depends: $owner\$" ||
-        fail "$2-g++ comes from $owner, which the row's package $1 is not and does not depend on"
+# link), or a package that the row's depends on. Asked after the rows, of dpkg and of apt in one
+# call each: each call reads the whole package database, apt's seconds with every architecture.
+compilers=()
+compilers_owned() {
+    local line package triplet path real paths=() owner indirect=()
+    local -A at=() owners=()
+    for line in "${compilers[@]}"; do
+        read -r package triplet <<<"$line"
+        path=$(program_behind_wrappers "$triplet-g++") ||
+            { echo "NOTE: $triplet-g++ is not installed: its package is not checked"; continue; }
+        at[$triplet]="$path $(readlink -f "$path")"
+        paths+=("$path" "$(readlink -f "$path")")
+    done
+    ((${#paths[@]})) || return
+    # "package[:arch][, package...]: path", a line each path that a package has.
+    while IFS= read -r line; do
+        [[ $line == *": /"* ]] && owners[${line##*: }]=${line%%:*}
+    done < <(dpkg -S "${paths[@]}" 2>/dev/null)
+    for line in "${compilers[@]}"; do
+        read -r package triplet <<<"$line"
+        [[ -n ${at[$triplet]-} ]] || continue
+        read -r path real <<<"${at[$triplet]}"
+        owner=${owners[$path]:-${owners[$real]-}}
+        [[ $owner == "$package" ]] || indirect+=("$package $owner $triplet")
+    done
+    ((${#indirect[@]})) || return
+    # "package" then "  Depends: dependency" lines, as "package dependency" pairs.
+    apt-cache depends $(for line in "${indirect[@]}"; do echo "${line%% *}"; done) 2>/dev/null |
+        awk '/^[^ ]/ { package = $1 } $1 == "Depends:" { print package, $2 }' >"$work/depends"
+    for line in "${indirect[@]}"; do
+        read -r package owner triplet <<<"$line"
+        grep -qx "$package $owner" "$work/depends" ||
+            fail "$triplet-g++ comes from ${owner:-no package}, which the row's package $package is not and does not depend on"
+    done
 }
 
 checked=0
@@ -35,7 +61,7 @@ check_row() {
     local name=${row[name]} triplet=${row[triplet]} package=${row[package]} deb_arch=${row[deb_arch]}
     local rpm=${row[rpm_arch]} libc=${row[libc]} run=${row[runner]} header=${row[header]}
     local binary headers cpu elf bits endian attributes order float
-    package_owns_compiler "$package" "$triplet"
+    compilers+=("$package $triplet")
     binary=$build/$name/zorvan
     if [[ $name == windows-* ]]; then
         [[ -n ${machine[$triplet]:-} ]] || { fail "$name: no Windows target $triplet known here"; return; }
@@ -56,8 +82,13 @@ check_row() {
         fi
         return
     fi
-    # The triplet, by Debian's name for the architecture; its word size, byte order and ABI.
-    host() { dpkg-architecture -a"$deb_arch" -q"$1" 2>/dev/null; }
+    # The triplet, by Debian's name for the architecture; its word size, byte order and ABI: every
+    # variable of dpkg-architecture's in one call (a Perl program's start, each time).
+    local -A facts=()
+    local fact
+    while IFS='=' read -r fact value; do facts[$fact]=$value; done < <(dpkg-architecture -a"$deb_arch" -s 2>/dev/null |
+        tr ';' '\n' | sed -n 's/^ *\(DEB_HOST_[A-Z_]*\)=/\1=/p')
+    host() { echo "${facts[$1]-}"; }
     [[ $(host DEB_HOST_GNU_TYPE) == "$triplet" ]] ||
         fail "$name: Debian's $deb_arch is $(host DEB_HOST_GNU_TYPE), not $triplet"
     cpu=$(host DEB_HOST_ARCH_CPU)
@@ -122,5 +153,6 @@ check_row() {
     fi
 }
 each_row <(platform_rows) check_row
+compilers_owned
 echo "platform facts: every row against Debian's and rpm's tools; $checked built binaries against the table"
 finish
