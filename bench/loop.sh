@@ -8,7 +8,7 @@
 # Each is printed in seconds and as a ratio; the figures in the README and doc/ come from here.
 # Usage: bench/loop.sh [--quick]   (--quick: the first alone)
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 source tests/lib.sh
 quick_only=0
 [[ ${1:-} == --quick ]] && quick_only=1
