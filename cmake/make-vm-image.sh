@@ -26,7 +26,8 @@ wanted() {
     apt-cache policy $packages 2>/dev/null |
         awk '/^[^ ]/ { name = substr($0, 1, length($0) - 1) } $1 == "Candidate:" { print name, $2 }'
 }
-if [ -f "$cache/made-from.txt" ] && [ -f "$cache/root.img" ] && wanted | cmp -s - "$cache/made-from.txt"; then
+wanted=$(wanted)
+if [ -f "$cache/made-from.txt" ] && [ -f "$cache/root.img" ] && echo "$wanted" | cmp -s - "$cache/made-from.txt"; then
     echo "make-vm-image.sh: $cache is up to date ($(tr '\n' ' ' <"$cache/made-from.txt"))"
     exit 0
 fi
@@ -58,7 +59,7 @@ unshare -m sh -c 'for dir in proc sys dev dev/pts; do mount --bind "/$dir" "$1/$
     { tail -n 30 "$work/install.log"; echo "make-vm-image.sh: installing $packages in the guest failed"; exit 1; }
 # The record: what the guest holds, by dpkg's own account, in wanted()'s form.
 {
-    wanted | sed -n '1,2p'
+    echo "$wanted" | sed -n '1,2p'
     for package in $packages; do
         echo "$package $(chroot "$root" dpkg-query -W -f '${Version}' "$package")"
     done
