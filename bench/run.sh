@@ -19,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # What one run of a released zorvan /m may cost, start to exit, above its architecture's floor:
 # 2,800 to 5,400 today (32-bit processors divide 64-bit counts in software); a glibc start-up
-# costs 5,000 to 17,000 more than musl's.
+# alone would take it over (doc/cost.md).
 budget=6000
 check=0
 dist=""
@@ -70,8 +70,8 @@ over=""
 measure() { # the row's released binary and its floor, linked with the same C library
     local name=${row[name]} triplet=${row[triplet]} runner=${row[runner]} archive specs=() zorvan_ir floor_ir above
     [[ $name == linux-* ]] || return
-    if ! command -v "$triplet-gcc" >/dev/null || { [[ -n $runner ]] && ! command -v "$runner" >/dev/null; }; then
-        echo "bench: $name cannot be built or run here (cmake -D ZORVAN_LIST=packages -P cmake/platforms.cmake)" >&2
+    if grep "^$name: " <<<"$missing" >&2; then
+        echo "bench: $name cannot be built or run here" >&2
         exit 1
     fi
     mkdir "$work/$name"
@@ -87,6 +87,8 @@ measure() { # the row's released binary and its floor, linked with the same C li
         "$(grouped "$(stat -c %s "$work/$name/zorvan")")" "$(grouped "$(stat -c %s "$work/$name/floor")")" \
         "$(grouped "$zorvan_ir")" "$(grouped "$floor_ir")" "$(grouped "$above")" "$(ratio "$zorvan_ir" "$floor_ir")"
 }
+# What this machine lacks to build and run each platform, by what configure asks.
+missing=$(cmake -D ZORVAN_LIST=missing -P cmake/needs.cmake)
 # musl built from its source lies in the release's tree for the platform, beside dist/.
 each_row <(platform_rows -D ZORVAN_BUILD_ROOT="$dist/..") measure
 echo

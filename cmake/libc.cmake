@@ -20,20 +20,22 @@ set(ZORVAN_MUSL_DSC ${libc_musl_dsc})
 # the prefix "/" into a DESTDIR given relative to it, and musl-specs.sh writes the gcc specs for
 # where musl lies: a tree whose path holds a space builds it too.
 if(ZORVAN_MUSL_DSC)
-  if(NOT EXISTS ${ZORVAN_MUSL_DSC})
-    zorvan_platform_missing(${ZORVAN_PLATFORM} missing)
+  include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
+  zorvan_platform_needs(${ZORVAN_PLATFORM} needs COMPILER_ONLY)
+  zorvan_unmet("${needs}" missing)
+  if(missing)
     message(FATAL_ERROR "${missing}")
   endif()
   file(SHA256 ${ZORVAN_MUSL_DSC} musl_dsc_sha256)
-  if(NOT musl_dsc_sha256 STREQUAL platform_libc_sha256)
+  if(NOT musl_dsc_sha256 STREQUAL libc_musl_dsc_sha256)
     message(FATAL_ERROR "${ZORVAN_MUSL_DSC} is not the source that cmake/platforms.txt pins: "
-      "its SHA256 is ${musl_dsc_sha256}, not ${platform_libc_sha256}")
+      "its SHA256 is ${musl_dsc_sha256}, not ${libc_musl_dsc_sha256}")
   endif()
   include(ExternalProject)
   set(musl_dir ${CMAKE_BINARY_DIR}/musl)
   set(musl_source ${musl_dir}-build/src/musl)
   file(RELATIVE_PATH musl_destdir ${musl_source} ${musl_dir})
-  file(WRITE ${musl_dir}-build/dsc.sha256 "${platform_libc_sha256}  ${ZORVAN_MUSL_DSC}\n")
+  file(WRITE ${musl_dir}-build/dsc.sha256 "${libc_musl_dsc_sha256}  ${ZORVAN_MUSL_DSC}\n")
   ExternalProject_Add(musl
     PREFIX ${musl_dir}-build
     SOURCE_DIR ${musl_source}

@@ -9,17 +9,18 @@ include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 # What building and testing zorvan needs at all, on Debian: the README's first install line.
 set(ZORVAN_PREREQUISITES cmake make g++ libgtest-dev googletest)
 
-# Test|what it needs: a program on PATH, as program@package where its Debian package has another
-# name; a module of Debian's python3, which the tests run, as python3:module@package; a file, as
-# /path@package; root; namespaces (unshare -mn works, as root); compilers (every row's compiler
-# and musl: what the release builds with); platform (the test's row's compiler, musl and runner).
+# Test|what it needs, a word each: a program on PATH, as program@package where its Debian
+# package has another name; a module of Debian's python3, which the tests run, as
+# python3:module@package; a file, as /path@package; root; namespaces (unshare -mn works, as
+# root); compilers (every row's compiler and musl: what the release builds with); platform (the
+# test's row's compiler, musl and runner: zorvan_platform_needs).
 set(ZORVAN_NEEDS
   "end_to_end|strace"
   "meminfo_faults|cc@gcc root namespaces"
-  "package_deb|dpkg-deb@dpkg lintian python3:debian.copyright@python3-debian root"
+  "package_deb|dpkg-deb@dpkg dpkg-parsechangelog@dpkg-dev lintian python3:debian.copyright@python3-debian root"
   "package_rpm|rpmbuild@rpm rpmlint root"
   "changelog_notes|dpkg-deb@dpkg dpkg-parsechangelog@dpkg-dev rpmbuild@rpm lintian rpmlint"
-  "package_debug|dpkg-deb@dpkg lintian python3:debian.copyright@python3-debian rpmbuild@rpm rpmlint root"
+  "package_debug|dpkg-deb@dpkg dpkg-parsechangelog@dpkg-dev lintian python3:debian.copyright@python3-debian rpmbuild@rpm rpmlint root"
   "skip_reasons|dpkg-query@dpkg apt-cache@apt"
   "install_lists|apt-get@apt"
   "manual_page|man@man-db"
@@ -40,60 +41,139 @@ set(ZORVAN_NEEDS
   "windows_vm|python3:pefile@python3-pefile platform"
   "windows_archive|unzip")
 
-# Whether this machine has root (not_root: why not) and can make namespaces (no_namespaces: why
-# not), asked once a configure.
-function(zorvan_privileges)
-  get_property(asked GLOBAL PROPERTY ZORVAN_NOT_ROOT SET)
-  if(asked)
-    return()
+# What building platform here needs, and running its programs (but for COMPILER_ONLY), as words of
+# the table's form: its compiler; musl-dev of its architecture, or where musl is built from
+# source, dpkg-source and the source itself, /path@script for what a script of cmake/ puts there;
+# its runner (a virtual machine's: the emulator, what makes its guest, and vm, the guest made by
+# this tree's make-vm-image.sh; wine64's: the wine that starts its server too).
+function(zorvan_platform_needs platform variable)
+  zorvan_platform_row(${platform} row)
+  zorvan_platform_libc(${platform} "" row)
+  set(needs ${row_triplet}-g++@${row_package})
+  get_property(native GLOBAL PROPERTY ZORVAN_NATIVE_DEB_ARCH)
+  if(NOT native)
+    execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE native
+      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    set_property(GLOBAL PROPERTY ZORVAN_NATIVE_DEB_ARCH "${native}")
   endif()
-  execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
-  set(not_root "")
-  set(no_namespaces "")
-  if(NOT user STREQUAL "0")
-    set(not_root "needs root")
+  if(row_musl_dsc)
+    list(APPEND needs dpkg-source@dpkg-dev ${row_musl_dsc}@fetch-sources.sh)
+  elseif(row_c_library STREQUAL "musl" AND row_deb_arch STREQUAL native)
+    list(APPEND needs ${row_musl_specs}@musl-dev)
+  elseif(row_c_library STREQUAL "musl")
+    list(APPEND needs ${row_musl_specs}@musl-dev:${row_deb_arch})
+  endif()
+  if(ARGN STREQUAL "COMPILER_ONLY" OR NOT row_runner)
+  elseif(row_runner MATCHES "^qemu-system-")
+    list(APPEND needs ${row_runner}@qemu-system-x86 debootstrap mkfs.ext4@e2fsprogs vm)
+  elseif(row_runner MATCHES "^qemu-")
+    list(APPEND needs ${row_runner}@qemu-user)
   else()
-    # A chroot, or a container without the right to make namespaces.
-    execute_process(COMMAND unshare -mn true RESULT_VARIABLE status OUTPUT_QUIET
-      ERROR_VARIABLE why ERROR_STRIP_TRAILING_WHITESPACE)
-    if(NOT status EQUAL 0)
-      set(no_namespaces "unshare -mn fails here: ${why}")
-    endif()
+    list(APPEND needs ${row_runner} wine)
   endif()
-  set_property(GLOBAL PROPERTY ZORVAN_NOT_ROOT "${not_root}")
-  set_property(GLOBAL PROPERTY ZORVAN_NO_NAMESPACES "${no_namespaces}")
+  set(${variable} ${needs} PARENT_SCOPE)
 endfunction()
 
-# Whether what a need names (program, python3:module or /path) is here, asked once a configure.
-function(zorvan_have thing variable)
-  get_property(known GLOBAL PROPERTY "ZORVAN_HAVE_${thing}" SET)
-  if(NOT known)
-    set(present OFF)
-    if(thing MATCHES "^python3:(.*)$")
+# Why the virtual machine cannot boot here, in variable: its image is not made, or was made by
+# another make-vm-image.sh than this tree's (its record names the script's SHA256); else "".
+function(zorvan_vm_image_missing variable)
+  set(make "(as root: sh cmake/make-vm-image.sh)")
+  set(record ${ZORVAN_VM_IMAGE}/made-from.txt)
+  file(SHA256 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/make-vm-image.sh script)
+  set(why "")
+  if(NOT EXISTS ${record} OR NOT EXISTS ${ZORVAN_VM_IMAGE}/root.img)
+    set(why "the virtual machine is not made in ${ZORVAN_VM_IMAGE} ${make}")
+  else()
+    file(STRINGS ${record} made REGEX "^script ")
+    if(NOT made STREQUAL "script ${script}")
+      set(why "the virtual machine in ${ZORVAN_VM_IMAGE} was made by another make-vm-image.sh ${make}")
+    endif()
+  endif()
+  set(${variable} "${why}" PARENT_SCOPE)
+endfunction()
+
+# What this machine lacks of needs (words of the table's form, "platform" and "compilers" already
+# made into their rows' words), as one sentence naming what to install; empty when nothing is
+# missing. Each program, module and file is looked for once a configure; programs on PATH, then
+# in /usr/lib/wine, where Debian's wine64 keeps its loader.
+function(zorvan_unmet needs variable)
+  set(reasons "")
+  set(packages "")
+  set(architectures "")
+  foreach(need IN LISTS needs)
+    string(REGEX REPLACE "@.*" "" thing "${need}")
+    string(REGEX REPLACE "^.*@" "" package "${need}")
+    get_property(why GLOBAL PROPERTY "ZORVAN_UNMET_${thing}")
+    get_property(known GLOBAL PROPERTY "ZORVAN_UNMET_${thing}" SET)
+    if(known)
+    elseif(thing MATCHES "^(root|namespaces)$")
+      execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+      set(why "")
+      if(NOT user STREQUAL "0")
+        set(why "needs root")
+      elseif(thing STREQUAL "namespaces")
+        # A chroot, or a container without the right to make namespaces.
+        execute_process(COMMAND unshare -mn true RESULT_VARIABLE status OUTPUT_QUIET
+          ERROR_VARIABLE error ERROR_STRIP_TRAILING_WHITESPACE)
+        if(NOT status EQUAL 0)
+          set(why "unshare -mn fails here: ${error}")
+        endif()
+      endif()
+    elseif(thing STREQUAL "vm")
+      zorvan_vm_image_missing(why)
+    elseif(thing MATCHES "^python3:(.*)$")
       execute_process(COMMAND /usr/bin/python3 -c "import ${CMAKE_MATCH_1}" RESULT_VARIABLE status
         OUTPUT_QUIET ERROR_QUIET)
-      if(status EQUAL 0)
-        set(present ON)
+      set(why "")
+      if(NOT status EQUAL 0)
+        set(why package)
       endif()
     elseif(thing MATCHES "^/")
-      if(EXISTS ${thing})
-        set(present ON)
+      set(why "")
+      if(NOT EXISTS ${thing})
+        set(why package)
       endif()
     else()
-      find_program(ZORVAN_TOOL_${thing} ${thing})
-      if(ZORVAN_TOOL_${thing})
-        set(present ON)
+      find_program(ZORVAN_TOOL_${thing} ${thing} PATHS /usr/lib/wine)
+      set(why "")
+      if(NOT ZORVAN_TOOL_${thing})
+        set(why package)
       endif()
     endif()
-    set_property(GLOBAL PROPERTY "ZORVAN_HAVE_${thing}" ${present})
+    set_property(GLOBAL PROPERTY "ZORVAN_UNMET_${thing}" "${why}")
+    if(NOT why STREQUAL "package")
+      list(APPEND reasons "${why}")
+    elseif(package MATCHES "\\.sh$")
+      list(APPEND reasons "${thing} is missing (as root: sh cmake/${package})")
+    else()
+      list(APPEND packages ${package})
+      if(package MATCHES ":(.+)$")
+        list(APPEND architectures ${CMAKE_MATCH_1})
+      endif()
+    endif()
+  endforeach()
+  if(packages)
+    list(REMOVE_DUPLICATES packages)
+    list(JOIN packages " " names)
+    set(add "")
+    if(architectures)
+      list(REMOVE_DUPLICATES architectures)
+      list(TRANSFORM architectures PREPEND "dpkg --add-architecture ")
+      list(JOIN architectures " && " add)
+      set(add "${add} && apt-get update && ")
+    endif()
+    list(PREPEND reasons "${names} missing (${add}apt-get install --no-install-recommends ${names})")
   endif()
-  get_property(present GLOBAL PROPERTY "ZORVAN_HAVE_${thing}")
-  set(${variable} ${present} PARENT_SCOPE)
+  list(REMOVE_DUPLICATES reasons)
+  list(FILTER reasons EXCLUDE REGEX "^$")
+  list(JOIN reasons ", " sentence)
+  set(${variable} "${sentence}" PARENT_SCOPE)
 endfunction()
 
-# What this machine lacks for need (a row of ZORVAN_NEEDS; platform is the row's platform, where
-# the need has one), as one sentence naming what to install; empty when nothing is missing.
-function(zorvan_missing need platform variable)
+# The words of need, a row of ZORVAN_NEEDS (platform is the row's platform, where the need has
+# one; ALL: "compilers" and "platform" are every row's of this Debian release), as zorvan_unmet
+# takes them.
+function(zorvan_need_words need platform variable)
   set(words "")
   foreach(row IN LISTS ZORVAN_NEEDS)
     if(row MATCHES "^${need}\\|(.*)$")
@@ -103,66 +183,75 @@ function(zorvan_missing need platform variable)
   if(NOT words)
     message(FATAL_ERROR "cmake/needs.cmake: no row for ${need}")
   endif()
-  set(reasons "")
-  set(packages "")
+  set(needs "")
+  zorvan_platform_names(names)
   foreach(word IN LISTS words)
-    if(word STREQUAL "platform")
-      zorvan_platform_missing(${platform} why)
-      list(APPEND reasons "${why}")
-    elseif(word STREQUAL "compilers")
-      zorvan_platform_names(names)
+    if(word STREQUAL "compilers")
       foreach(name IN LISTS names)
-        zorvan_platform_missing(${name} why COMPILER_ONLY)
-        if(why)
-          list(APPEND reasons "${name} cannot be built: ${why}")
-          break()
-        endif()
+        zorvan_platform_needs(${name} row COMPILER_ONLY)
+        list(APPEND needs ${row})
       endforeach()
-    elseif(word MATCHES "^(root|namespaces)$")
-      zorvan_privileges()
-      get_property(not_root GLOBAL PROPERTY ZORVAN_NOT_ROOT)
-      get_property(no_namespaces GLOBAL PROPERTY ZORVAN_NO_NAMESPACES)
-      list(APPEND reasons "${not_root}")
-      if(word STREQUAL "namespaces")
-        list(APPEND reasons "${no_namespaces}")
-      endif()
+    elseif(word STREQUAL "platform" AND platform STREQUAL "ALL")
+      foreach(name IN LISTS names)
+        zorvan_platform_needs(${name} row)
+        list(APPEND needs ${row})
+      endforeach()
+    elseif(word STREQUAL "platform")
+      zorvan_platform_needs(${platform} row)
+      list(APPEND needs ${row})
     else()
-      string(REGEX REPLACE "@.*" "" thing "${word}")
-      string(REGEX REPLACE "^.*@" "" package "${word}")
-      zorvan_have(${thing} present)
-      if(NOT present)
-        list(APPEND packages ${package})
-      endif()
+      list(APPEND needs ${word})
     endif()
   endforeach()
-  if(packages)
-    list(REMOVE_DUPLICATES packages)
-    list(JOIN packages " " names)
-    list(PREPEND reasons "${names} missing (apt-get install --no-install-recommends ${names})")
-  endif()
-  list(REMOVE_DUPLICATES reasons)
-  list(FILTER reasons EXCLUDE REGEX "^$")
-  list(JOIN reasons ", " sentence)
-  set(${variable} "${sentence}" PARENT_SCOPE)
+  list(REMOVE_DUPLICATES needs)
+  set(${variable} ${needs} PARENT_SCOPE)
 endfunction()
 
-# cmake -D ZORVAN_LIST=<list> -P cmake/needs.cmake prints (by platforms.cmake's printer):
-# packages, every package a test needs beyond the prerequisites and the platforms' own
-# (platforms.cmake prints those); prerequisites, the prerequisites; needs, the table, a row a line.
+# What this machine lacks for need (a row of ZORVAN_NEEDS; platform is the row's platform, where
+# the need has one), as one sentence naming what to install; empty when nothing is missing.
+function(zorvan_missing need platform variable)
+  zorvan_need_words(${need} "${platform}" needs)
+  zorvan_unmet("${needs}" missing)
+  set(${variable} "${missing}" PARENT_SCOPE)
+endfunction()
+
+# cmake -D ZORVAN_LIST=<list> -P cmake/needs.cmake prints (by platforms.cmake's printer), for this
+# machine's Debian release:
+# - prerequisites: what building and testing needs at all;
+# - packages: every other package a test needs, and a platform's build and run (compilers,
+#   musl-dev of each architecture or dpkg-dev to unpack musl's source, emulators);
+# - architectures: the foreign Debian architectures of those (dpkg --add-architecture);
+# - needs: the table, a row a line;
+# - missing: each platform of the release that this machine cannot build and run, with why.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   set(list_packages "")
+  set(list_architectures "")
   foreach(row IN LISTS ZORVAN_NEEDS)
-    string(REGEX REPLACE "^[^|]*\\|" "" words "${row}")
-    string(REPLACE " " ";" words "${words}")
-    foreach(word IN LISTS words)
-      if(NOT word MATCHES "^(root|namespaces|compilers|platform)$")
-        string(REGEX REPLACE "^.*@" "" package "${word}")
-        list(APPEND list_packages ${package})
+    string(REGEX REPLACE "\\|.*" "" need "${row}")
+    zorvan_need_words(${need} ALL needs)
+    foreach(word IN LISTS needs)
+      if(word MATCHES "@(.+:(.+))$")
+        list(APPEND list_architectures ${CMAKE_MATCH_2})
       endif()
+      if(word MATCHES "@.+\\.sh$" OR word MATCHES "^(root|namespaces|vm)$")
+        continue()
+      endif()
+      string(REGEX REPLACE "^.*@" "" package "${word}")
+      list(APPEND list_packages ${package})
     endforeach()
   endforeach()
   list(REMOVE_DUPLICATES list_packages)
+  list(REMOVE_DUPLICATES list_architectures)
   set(list_prerequisites ${ZORVAN_PREREQUISITES})
   set(list_needs ${ZORVAN_NEEDS})
-  zorvan_print_list(WORDS packages prerequisites LINES needs)
+  set(list_missing "")
+  zorvan_platform_names(names)
+  foreach(name IN LISTS names)
+    zorvan_platform_needs(${name} needs)
+    zorvan_unmet("${needs}" why)
+    if(why)
+      list(APPEND list_missing "${name}: ${why}")
+    endif()
+  endforeach()
+  zorvan_print_list(WORDS packages architectures prerequisites LINES needs missing)
 endif()

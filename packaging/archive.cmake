@@ -38,7 +38,7 @@ file(GLOB members RELATIVE ${staged} ${staged}/*)
 list(SORT members)
 file(REMOVE ${archive})
 if(CPACK_ZORVAN_ARCHIVE MATCHES "\\.zip$")
-  # Zip stores local time, the staged files' (members.cmake gave them the source date): the
+  # Zip stores local time, the staged files' (cpack-hooks.cmake gave them the source date): the
   # zone is UTC, set for every generator. -X leaves out owner ids and the extra time fields.
   execute_process(COMMAND zip -X -q ${archive} ${members} WORKING_DIRECTORY ${staged}
     COMMAND_ERROR_IS_FATAL ANY)

@@ -5,7 +5,7 @@
 # that `cpack` in any build directory gives the release's bytes.
 include(GNUInstallDirs)
 # Directories that install creates get at most rwxr-xr-x: the umask still takes its part (under
-# 077 they are the owner's alone). What cpack packs gets its modes in members.cmake, whatever the
+# 077 they are the owner's alone). What cpack packs gets its modes in cpack-hooks.cmake, whatever the
 # umask.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
   GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -37,7 +37,7 @@ set(CPACK_ZORVAN_DISTRIBUTION_TESTS "unit|cli")
 if(ZORVAN_PLATFORM)
   zorvan_platform_artifacts(${ZORVAN_PLATFORM} ${PROJECT_VERSION} ZORVAN_ARTIFACTS)
 else()
-  string(REGEX REPLACE "-.*" "" processor "${ZORVAN_TARGET_TRIPLET}")
+  zorvan_triplet_processor(${ZORVAN_TARGET_TRIPLET} processor)
   set(ZORVAN_ARTIFACTS zorvan-${PROJECT_VERSION}-linux-${processor}.tar.gz)
 endif()
 # The tar.gz or zip, packed by archive.cmake: the last of the platform's artifacts.
@@ -45,7 +45,7 @@ list(GET ZORVAN_ARTIFACTS -1 CPACK_ZORVAN_ARCHIVE)
 # cmake --install and cpack install what the build made, without building everything first: in
 # the test build, "all" holds every other platform's build too.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
-# The source date, carried to cpack-generator.cmake, which gives it to every packer as
+# The source date, carried to cpack-hooks.cmake, which gives it to every packer as
 # SOURCE_DATE_EPOCH.
 set(CPACK_ZORVAN_SOURCE_DATE_EPOCH ${ZORVAN_SOURCE_DATE_EPOCH})
 # `package_source`: the source release, packed by archive.cmake from the tree itself, as the
@@ -53,9 +53,9 @@ set(CPACK_ZORVAN_SOURCE_DATE_EPOCH ${ZORVAN_SOURCE_DATE_EPOCH})
 set(CPACK_SOURCE_GENERATOR External)
 set(CPACK_SOURCE_IGNORE_FILES "/")
 set(CPACK_ZORVAN_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-generator.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/members.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/members.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-hooks.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack-hooks.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack-hooks.cmake)
 # The tar.gz and the zip: staged by cpack like the packages, packed by archive.cmake.
 set(CPACK_EXTERNAL_ENABLE_STAGING ON)
 set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/archive.cmake)

@@ -35,7 +35,7 @@ hardened() { # binary who
     fortified=$(grep -o '__[a-z]*_chk' <<<"$symbols" | grep -v __stack_chk | sort -u | tr '\n' ' ')
     [[ -n $fortified ]] || fail "$2: no fortified call (__*_chk)"
     echo "$2: PIE, RELRO, BIND_NOW, __stack_chk_fail; fortified: $fortified"
-    runs=$("$1" /m) && [[ $runs == *"TotalPhysicalMemory :"* ]] || fail "$2: does not run: $runs"
+    runs_plain "$1" "$2"
 }
 # Fedora's and Arch's flags as their own configurations give them (redhat-rpm-config's optflags
 # and build_ldflags; makepkg.conf), stated here: Debian's rpm and makepkg come with almost none.

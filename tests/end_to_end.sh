@@ -86,9 +86,11 @@ else
         fail "a short write: status $status, not the rest of the screen: $(od -c "$work/out" | head -n 3)"
     # Standard output and standard error both on a device that takes nothing: the failure line
     # is tried once, not retried forever, and the run ends with status 1 at once.
-    timeout 20 strace -o /dev/null -e trace=write,writev -e inject=write,writev:retval=0 \
+    timeout 20 strace -o "$work/trace" -e trace=write,writev -e inject=write,writev:retval=0 \
         "$binary" /m >/dev/null 2>&1
     status=$?
     ((status == 1)) || fail "every write() takes nothing: status $status (124: it spun until killed)"
+    tries=$(grep -c '^writev\{0,1\}(2,' "$work/trace")
+    ((tries == 1)) || fail "every write() takes nothing: the failure line was tried $tries times: $(head -n 5 "$work/trace")"
 fi
 finish

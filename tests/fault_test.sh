@@ -112,10 +112,13 @@ if cc -O2 -o "$work/no_sysinfo" "$(dirname "$0")/no_sysinfo.c"; then
     # Both sources and why each failed, on one line.
     failed_with "no source" "$status" \
         "zorvan: cannot read the memory status: /proc/meminfo: empty; sysinfo: Function not implemented"
-    out=$(unshare -m sh -c 'mount --bind "$1" /proc/meminfo && shift && exec "$@" /?' sh \
-        "$work/meminfo" "$work/no_sysinfo" ${emulator:+"$emulator"} "$zorvan" 2>&1)
+    # shellcheck disable=SC2016
+    unshare -m sh -c 'mount --bind "$1" /proc/meminfo && shift && exec "$@" /?' sh \
+        "$work/meminfo" "$work/no_sysinfo" ${emulator:+"$emulator"} "$zorvan" >"$work/out" 2>"$work/err"
     status=$?
-    ((status == 0)) && [[ $out == *'   ZORVAN [/m]'* ]] || fail "no source, usage: status $status: $out"
+    expected_screen usage >"$work/usage"
+    ((status == 0)) && cmp -s "$work/out" "$work/usage" && [[ ! -s $work/err ]] ||
+        fail "no source, usage: status $status: $(cat "$work/out" "$work/err")"
 else
     fail "cc cannot build the seccomp wrapper that fails sysinfo(2)"
 fi

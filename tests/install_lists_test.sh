@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The install lines that the README, doc/tests.md and .ci/run take from the tables, held against
+# The install lines that the README, doc/tests.md and .ci/run take from needs.cmake, held against
 # tests/architectures.txt and apt, so that a fresh machine is not the first to find them wrong:
 # every row this Debian release has names its compiler's package (Debian's cross compilers are
 # g++-<triplet>, the MinGW ones g++-mingw-w64-<processor>), musl-dev of its Debian architecture
@@ -11,9 +11,9 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 cmake_dir=$(dirname "$0")/../cmake
-list() { cmake -D ZORVAN_LIST="$1" -P "$cmake_dir/$2.cmake"; }
-platform_packages=" $(list packages platforms) "
-architectures=" $(list architectures platforms) "
+list() { cmake -D ZORVAN_LIST="$1" -P "$cmake_dir/needs.cmake"; }
+packages=" $(list packages) "
+architectures=" $(list architectures) "
 native=$(dpkg --print-architecture)
 
 declare -A deb_arch=()
@@ -21,7 +21,7 @@ stated() { deb_arch[${row[triplet]}]=${row[deb_arch]}; }
 each_row "$(dirname "$0")/architectures.txt" stated
 
 named() { # package description
-    [[ $platform_packages == *" $1 "* ]] || fail "$2: the install list lacks $1: $platform_packages"
+    [[ $packages == *" $1 "* ]] || fail "$2: the install list lacks $1: $packages"
 }
 rows=0
 listed() {
@@ -41,7 +41,7 @@ listed() {
     elif [[ ${row[c_library]} == musl ]]; then
         [[ -n $arch ]] || { fail "$name: $triplet has no Debian architecture in architectures.txt"; return; }
         if [[ $arch == "$native" ]]; then
-            [[ $platform_packages == *" musl-dev "* || $platform_packages == *" musl-dev:$arch "* ]] ||
+            [[ $packages == *" musl-dev "* || $packages == *" musl-dev:$arch "* ]] ||
                 fail "$name: the install list lacks musl-dev"
         else
             named "musl-dev:$arch" "$name's musl"
@@ -59,7 +59,7 @@ listed() {
 }
 each_row <(platform_rows) listed
 # A foreign package is named with its architecture, and that architecture is one to add.
-for package in $platform_packages; do
+for package in $packages; do
     [[ $package == *:* ]] || continue
     [[ $architectures == *" ${package#*:} "* ]] || fail "$package: ${package#*:} is not among the architectures to add"
 done
@@ -73,7 +73,6 @@ if [[ -n $missing ]]; then
     skip "the architectures $missing are not added here (dpkg --add-architecture): apt cannot resolve the lists"
 fi
 # shellcheck disable=SC2046
-apt-get install --simulate --no-install-recommends -qq $(list prerequisites needs) $platform_packages \
-    $(list packages needs) >"$work/apt.log" 2>&1 || fail "apt cannot install the lists: $(grep -v '^NOTE\|^Inst\|^Conf' "$work/apt.log")"
+apt-get install --simulate --no-install-recommends -qq $(list prerequisites) $packages >"$work/apt.log" 2>&1 || fail "apt cannot install the lists: $(grep -v '^NOTE\|^Inst\|^Conf' "$work/apt.log")"
 echo "install lists: $rows rows against architectures.txt; apt resolves them"
 finish

@@ -212,13 +212,30 @@ binary_header() { # file
         echo "neither ELF nor PE: $magic"
     fi
 }
+# A package's changelog as its own tools give it, in $work/changelog: the .deb's file, rpm's
+# --changelog.
+package_changelog() { # .deb-or-.rpm
+    case $1 in
+    *.deb) dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/doc/zorvan/changelog.gz | gzip -d ;;
+    *.rpm) rpm -qp --changelog "$1" 2>/dev/null ;;
+    esac >"$work/changelog"
+}
+# The version of a package changelog's newest entry, by dpkg's and rpm's own tools: Debian's as
+# the entry gives it (0.02), RPM's with its release (0.02-1).
+package_changelog_version() { # .deb-or-.rpm
+    package_changelog "$1"
+    case $1 in
+    *.deb) dpkg-parsechangelog -l "$work/changelog" -S Version ;;
+    *.rpm) sed -n '1s/^\* .* - //p' "$work/changelog" ;;
+    esac
+}
 # The release notes that a package's changelog carries, one note a line, as markdown_notes gives
 # them, read by dpkg's and rpm's own tools: of every release, or of the newest alone, given newest.
 # Its lines as the package has them are left in $work/changelog.lines.
 package_changelog_notes() { # .deb-or-.rpm [newest]
+    package_changelog "$1"
     case $1 in
     *.deb)
-        dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/doc/zorvan/changelog.gz | gzip -d >"$work/changelog"
         if [[ -n ${2:-} ]]; then
             dpkg-parsechangelog -l "$work/changelog" -S Changes | sed '1,/^\.$/d'
         else
@@ -226,7 +243,6 @@ package_changelog_notes() { # .deb-or-.rpm [newest]
         fi >"$work/changelog.lines"
         package_notes '  * ' '    ' <"$work/changelog.lines" ;;
     *.rpm)
-        rpm -qp --changelog "$1" 2>/dev/null >"$work/changelog"
         if [[ -n ${2:-} ]]; then
             sed -n '2,/^$/p' "$work/changelog" | sed '/^$/d'
         else
@@ -247,9 +263,16 @@ lintian_clean() { # file [option...]
 # binutils' objdump for a Windows exe's processor, and what it says of the exe's headers (its
 # file format, pei-x86-64 or pei-i386, among them), times in UTC.
 pe_objdump() { # exe
-    if [[ $(binary_header "$1") == PE32+* ]]; then echo x86_64-w64-mingw32-objdump; else echo i686-w64-mingw32-objdump; fi
+    if [[ $(pe_format_of "$(binary_header "$1")") == pei-x86-64 ]]; then echo x86_64-w64-mingw32-objdump; else echo i686-w64-mingw32-objdump; fi
+}
+# objdump's name for the format of a PE whose header binary_header gives: PE32+ for x86-64
+# (machine 0x8664) is pei-x86-64, PE32 for i386 (0x14c) pei-i386.
+pe_format_of() { # header
+    case $1 in "PE32+ 0x8664 "*) echo pei-x86-64 ;; "PE32 0x14c "*) echo pei-i386 ;; *) echo "no PE format known for '$1'" ;; esac
 }
 pe_headers() { TZ=UTC "$(pe_objdump "$1")" -p "$1"; } # exe
+# The file format objdump names in the headers pe_headers gives (pei-x86-64, pei-i386).
+pe_file_format() { sed -n 's/^.*file format \(.*\)$/\1/p' <<<"$1"; } # headers
 # A console program (Windows CUI), by the headers pe_headers gives.
 pe_console() { grep -q $'Subsystem\t\t00000003\t(Windows CUI)' <<<"$1"; } # headers
 

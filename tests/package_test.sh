@@ -120,8 +120,8 @@ deb)
     [[ $header == "$ZORVAN_HEADER" ]] || fail "the .deb's zorvan is '$header', not '$ZORVAN_HEADER'"
     same_as_built "$work/unpacked/usr/bin/zorvan" "$2/zorvan" "the .deb's zorvan"
     # The changelog's newest entry is this version's.
-    head -n 1 < <(zcat "$work/unpacked/usr/share/doc/zorvan/changelog.gz") | grep -q "^zorvan ($version) " ||
-        fail "changelog.gz does not begin with $version"
+    [[ $(package_changelog_version "$deb") == "$version" ]] ||
+        fail "changelog.gz does not begin with $version: $(head -n 1 "$work/changelog")"
     /usr/bin/python3 -c 'import sys, debian.copyright
 debian.copyright.Copyright(open(sys.argv[1]), strict=True)' "$work/unpacked/usr/share/doc/zorvan/copyright" \
         2>"$work/dep5.err" || fail "copyright is not DEP-5: $(cat "$work/dep5.err")"
@@ -164,8 +164,8 @@ rpm)
     grep -Eq "^arch_canon:[[:space:]]+$ZORVAN_RPM_ARCH:" /usr/lib/rpm/rpmrc ||
         fail "rpm knows no architecture $ZORVAN_RPM_ARCH (arch_canon in /usr/lib/rpm/rpmrc)"
     dated_by "$rpm" "$ZORVAN_SOURCE_DATE_EPOCH"
-    [[ $(rpm -qp --changelog "$rpm" 2>/dev/null | head -n 1) == *" - $version-1" ]] ||
-        fail "%changelog does not begin with $version: $(rpm -qp --changelog "$rpm" | head -n 1)"
+    [[ $(package_changelog_version "$rpm") == "$version-1" ]] ||
+        fail "%changelog does not begin with $version: $(head -n 1 "$work/changelog")"
     files=$(rpm_files "$rpm")
     [[ $files == "/usr/bin/zorvan /usr/share/licenses/zorvan /usr/share/licenses/zorvan/LICENSE /usr/share/man/man1/zorvan.1.gz " ]] ||
         fail "files: $files"

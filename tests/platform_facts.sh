@@ -70,13 +70,12 @@ check_row() {
         if [[ -f $binary.exe ]]; then
             # objdump: the format; the row's header, its machine and a console program.
             headers=$(pe_headers "$binary.exe")
-            grep -q "file format ${machine[$triplet]}\$" <<<"$headers" ||
-                fail "$name: the exe is not ${machine[$triplet]}: $(grep 'file format' <<<"$headers")"
+            [[ $(pe_file_format "$headers") == "${machine[$triplet]}" ]] ||
+                fail "$name: the exe is not ${machine[$triplet]}: $(pe_file_format "$headers")"
             pe_console "$headers" || fail "$name: the exe is no console program"
             [[ $header == "$(binary_header "$binary.exe")" && $header == *" console" ]] ||
                 fail "$name: the row's header '$header', the exe's '$(binary_header "$binary.exe")'"
-            [[ ${machine[$triplet]} == pei-x86-64 && $header == "PE32+ 0x8664 "* ||
-               ${machine[$triplet]} == pei-i386 && $header == "PE32 0x14c "* ]] ||
+            [[ $(pe_format_of "$header") == "${machine[$triplet]}" ]] ||
                 fail "$name: the row's header '$header' is not ${machine[$triplet]}'s"
             checked=$((checked + 1))
         fi

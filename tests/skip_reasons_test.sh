@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Every reason configure gave for a skip, or for a platform left out, held against the facts it
-# states, as dpkg, apt and the release table have them: a fault in how configure looks for a
+# states, as dpkg, apt and the platform table have them: a fault in how configure looks for a
 # thing makes a test skip itself, and a skip alone passes the test command.
 # - A package named as missing is one dpkg says is not installed, and one this release can
 #   install: apt has a candidate for it, or its architecture is one the archive carries but not
 #   yet added to dpkg.
 # - A virtual machine said not to be made is not there.
-# - "needs root" is said to an ordinary user; "unshare -mn fails" where it does; a source named
-#   as missing from the cache is not there.
-# - The platforms left out are those the release table says this Debian release has not.
+# - "needs root" is said to an ordinary user; "unshare -mn fails" where it does; a file named as
+#   missing, which a script of cmake/ puts there, is not there.
+# - The platforms left out are those whose debian column in the platform table does not name
+#   this Debian release.
 # Usage: skip_reasons_test.sh BUILD_DIR   (reads skip-reasons.txt of it and of its platforms' builds)
 set -u
 source "$(dirname "$0")/lib.sh"
 build=$1
-table=$(dirname "$0")/../cmake/platforms.cmake
+table=$(dirname "$0")/../cmake/platforms.txt
 
 installed() { [[ $(dpkg-query -W -f '${db:Status-Status}' "$1" 2>/dev/null) == installed ]]; }
 # The architectures the archives apt uses carry, from their Release files.
@@ -73,9 +74,8 @@ check_reason() { # what reason
     if [[ $reason == *"unshare -mn fails here"* ]] && unshare -mn true 2>/dev/null; then
         fail "$what: '$reason', while unshare -mn works"
     fi
-    if [[ $reason =~ the\ source\ of\ ([a-z0-9]+)\ ([^ ]+)\ is\ missing\ from\ ([^ ]+) ]] &&
-        [[ -e ${BASH_REMATCH[3]}/${BASH_REMATCH[1]}_${BASH_REMATCH[2]}.dsc ]]; then
-        fail "$what: '$reason', while the source is there"
+    if [[ $reason =~ (/[^ ]+)\ is\ missing\ \(as\ root: ]] && [[ -e ${BASH_REMATCH[1]} ]]; then
+        fail "$what: '$reason', while it is there"
     fi
     if [[ $reason =~ the\ virtual\ machine\ is\ not\ made\ in\ ([^ ]+) ]] &&
         [[ -f ${BASH_REMATCH[1]}/root.img && -f ${BASH_REMATCH[1]}/made-from.txt ]]; then
@@ -100,17 +100,21 @@ for file in "${files[@]}"; do
     each_row "$file" held
 done
 
-# The rows this Debian release has not, as the table's release lines say for the release that
-# /etc/os-release names.
-release=$(. /etc/os-release 2>/dev/null && [[ ${ID:-} == debian ]] && echo "${VERSION_ID:-}")
+# The rows this Debian release has not, as the table's debian column says for the release that
+# /etc/os-release names (testing and unstable give no VERSION_ID: the newest the column names).
+release=$(. /etc/os-release 2>/dev/null && [[ ${ID:-} == debian ]] && echo "${VERSION_ID:-newest}")
 if [[ -n $release ]]; then
+    newest=0
+    newest_of() { local r; for r in ${row[debian]}; do ((r > newest)) && newest=$r; done; }
+    each_row "$table" newest_of
+    [[ $release == newest ]] && release=$newest
     expected=""
-    left_out() { [[ ${row[debian]} != "$release" || ${row[column]} != absent ]] || expected+="${row[name]} "; }
-    each_row <(cmake -D ZORVAN_LIST=releases -P "$table") left_out
+    left_out() { [[ " ${row[debian]} " == *" $release "* ]] || expected+="${row[name]} "; }
+    each_row "$table" left_out
     [[ $absent == "$expected" ]] ||
         fail "configure left out '$absent' on Debian $release, where the table leaves out '$expected'"
 else
     echo "NOTE: no Debian release in /etc/os-release: the platforms left out are not checked"
 fi
-echo "skip reasons: $reasons held against dpkg, apt and the release table; left out: ${absent:-none}"
+echo "skip reasons: $reasons held against dpkg, apt and the platform table; left out: ${absent:-none}"
 finish

@@ -14,10 +14,11 @@ version=$ZORVAN_VERSION
 
 # The header, the imports and the version resource, as Windows and Explorer's Properties see them.
 inspect() {
-    local headers dlls fields format=pei-i386 subsystem="5 0"
-    [[ $(binary_header "$exe") == PE32+* ]] && format=pei-x86-64 subsystem="5 2"
+    local headers dlls fields format subsystem="5 0"
+    format=$(pe_format_of "$(binary_header "$exe")")
+    [[ $format == pei-x86-64 ]] && subsystem="5 2"
     headers=$(pe_headers "$exe")
-    grep -q "file format $format\$" <<<"$headers" || fail "not $format: $(grep 'file format' <<<"$headers")"
+    [[ $(pe_file_format "$headers") == "$format" ]] || fail "not $format: $(pe_file_format "$headers")"
     pe_console "$headers" || fail "not a console program"
     read -r major minor <<<"$subsystem"
     grep -q $'MajorSubsystemVersion\t'"$major"'$' <<<"$headers" &&
