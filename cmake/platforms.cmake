@@ -73,8 +73,7 @@ set(ZORVAN_VM_IMAGE ${ZORVAN_SOURCE_CACHE}/wine32-vm)
 
 # The table, read once an include: ZORVAN_PLATFORM_rows (every platform, in the table's order),
 # ZORVAN_PLATFORM_columns and ZORVAN_PLATFORM_<name>_<column>.
-set(ZORVAN_PLATFORM_TABLE ${CMAKE_CURRENT_LIST_DIR}/platforms.txt)
-zorvan_read_table(${ZORVAN_PLATFORM_TABLE} ZORVAN_PLATFORM)
+zorvan_read_table(${CMAKE_CURRENT_LIST_DIR}/platforms.txt ZORVAN_PLATFORM)
 
 # Sets <prefix>_<column> for every column of platform's row (<prefix>_triplet, _package,
 # _deb_arch, _rpm_arch, _debian, _libc, _runner, _header, _musl_source) in the caller's scope, and

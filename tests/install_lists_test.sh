@@ -64,6 +64,10 @@ for package in $packages; do
     [[ $architectures == *" ${package#*:} "* ]] || fail "$package: ${package#*:} is not among the architectures to add"
 done
 
+# The README's first install line is the prerequisites, as needs.cmake lists them.
+grep -qx "sudo apt-get install --no-install-recommends $(list prerequisites)" "$(dirname "$0")/../README.md" ||
+    fail "the README's install line is not 'sudo apt-get install --no-install-recommends $(list prerequisites)'"
+
 # apt resolves every line, as doc/tests.md runs them, once their architectures are added.
 missing=""
 for arch in $architectures; do
