@@ -47,8 +47,8 @@ held() {
         fail "README.md's row for $name says C library '$libc', the table ${row[libc]}"
     if [[ -n ${row[musl_source]} ]]; then
         r=${row[musl_source]%%:*}
-        [[ $libc == *"on Debian ${r//,/ and } built from Debian's source"* ]] ||
-            fail "README.md's row for $name does not say that Debian ${r//,/ and } builds its musl from source"
+        [[ $libc == *"on Debian ${r// / and } built from Debian's source"* ]] ||
+            fail "README.md's row for $name does not say that Debian ${r// / and } builds its musl from source"
     fi
     [[ -z ${row[runner]} || $tested == *"\`${row[runner]}\`"* ]] ||
         fail "README.md's row for $name does not name its runner ${row[runner]}"

@@ -134,12 +134,15 @@ total=$(mem_total_bytes)
     fail "the manual page's example gives '$count', not an available count: $(cat "$work/example.sh")"
 
 # Each zip's exe, as a user gets it: its headers, dated by the epoch, and version resource.
-for platform in windows-x64 windows-x86; do
+zip_inspected() {
+    local platform=${row[name]}
+    [[ $platform == windows-* ]] || return
     unzip -q -o "$dist/zorvan-$version-$platform.zip" zorvan.exe -d "$work/$platform"
     ZORVAN_SOURCE_DATE_EPOCH=$epoch bash "$(dirname "$0")/windows_test.sh" inspect "$work/$platform/zorvan.exe" \
         >"$work/$platform.log" 2>&1 ||
         fail "the $platform zip's zorvan.exe: $(grep FAIL "$work/$platform.log")"
-done
+}
+each_row "$work/rows" zip_inspected
 
 # Again in the used trees, a stray file of an earlier release in dist/, and a zip of the
 # maintainer's own first on PATH, which no Debian package has, beside a cmake of theirs: the same
