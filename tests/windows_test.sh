@@ -90,6 +90,7 @@ if [[ $1 == vm ]]; then
     cp "$unit_tests" "$work/job/zorvan_windows_tests.exe"
     cat >"$work/job/job.sh" <<JOB
 export ZORVAN_VERSION=$version CI=${CI:-} WINEDEBUG=-all XDG_RUNTIME_DIR=/run/user/0
+# The guest's init gives no runtime directory (see below): one for every wine of the job.
 mkdir -p -m 700 /run/user/0
 # One wineserver for every run: each run would otherwise start it and wine's services anew,
 # seconds under the emulator.
@@ -109,6 +110,13 @@ JOB
 fi
 
 export WINEPREFIX=$3 WINEDEBUG=-all
+# Without XDG_RUNTIME_DIR (su, a cron job, a VM's init) the Wayland driver of wine's desktop says
+# so on standard error, in whichever run starts the desktop again: a wineserver leaves seconds
+# after its last program, and then a checked standard error (the write error's) takes the line.
+if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 # The platform's runner, as zorvan_find_runner (cmake/platforms.cmake) finds it: the 64-bit loader
 # itself; in the guest, its wine, which runs a 32-bit exe with the 32-bit loader.
 wine=$4
