@@ -1,27 +1,40 @@
 #!/bin/sh
-# Fetches, as root, the Debian source packages that rows of cmake/platforms.txt build from
-# (musl for riscv64) into the cache the builds read, through apt alone, which checks them against
-# the archive's signed indexes. apt needs deb-src for the archives it already uses: each deb822
-# source of Types "deb" gets "deb-src" too, and each one-line "deb" entry a "deb-src" twin.
-# Usage: sh cmake/fetch-sources.sh
+# Fetches the Debian source packages that rows of cmake/platforms.txt build from (musl for
+# riscv64 on Debian 12), or those named, into sources/ of the cache (cmake/platforms.cmake says
+# where: root's shared one, or the user's own). apt fetches them and checks them against the
+# archive's signed indexes, but with a configuration of its own, kept in apt/ of the cache: deb-src
+# entries for the Debian archives the host's apt uses (of Origin Debian: a third-party source may
+# publish no source index), its own lists and package cache. Nothing of the host's apt changes,
+# and no root is needed.
+# Usage: sh cmake/fetch-sources.sh [SOURCE[=VERSION]...]
 set -eu
-cd "$(dirname "$0")"
-sources=$(cmake -D ZORVAN_LIST=sources -P platforms.cmake)
-if [ -z "$sources" ]; then
+here=$(cd "$(dirname "$0")" && pwd)
+if [ $# -eq 0 ]; then
+    # shellcheck disable=SC2046
+    set -- $(cmake -D ZORVAN_LIST=sources -P "$here/platforms.cmake")
+fi
+if [ $# -eq 0 ]; then
     echo "fetch-sources.sh: this Debian release has a musl-dev for every row: no source to fetch"
     exit 0
 fi
-for list in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$list" ] && sed -i 's/^Types: deb$/Types: deb deb-src/' "$list"
-done
-for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$list" ] && ! grep -q '^deb-src ' "$list" && sed -i 's/^deb \(.*\)$/&\ndeb-src \1/' "$list"
-done
-apt-get update -qq
-cache=$(cmake -D ZORVAN_LIST=source-cache -P platforms.cmake)
-mkdir -p "$cache"
-chmod 755 "$cache"
-cd "$cache"
-# shellcheck disable=SC2086
-apt-get source -qq --download-only $sources
-chmod -R a+rX "$cache"
+cache=$(cmake -D ZORVAN_LIST=cache -P "$here/platforms.cmake")
+apt=$cache/apt
+mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$cache/sources"
+chmod 755 "$cache" "$cache/sources"
+apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' 'Origin: Debian' |
+    sort -u | sed 's/^/deb-src /' >"$apt/sources.list"
+if [ ! -s "$apt/sources.list" ]; then
+    echo "fetch-sources.sh: the host's apt uses no archive of Origin Debian (apt-get update first?)"
+    exit 1
+fi
+# Downloads run as whoever runs this: apt's sandbox user could not write to a private cache.
+own_apt() {
+    apt-get -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent \
+        -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache" \
+        -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= \
+        -o APT::Sandbox::User="$(id -un)" "$@"
+}
+own_apt update -qq
+cd "$cache/sources"
+own_apt source -qq --download-only "$@"
+chmod -R a+rX "$cache/sources"

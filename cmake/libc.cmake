@@ -20,12 +20,6 @@ set(ZORVAN_MUSL_DSC ${libc_musl_dsc})
 # the prefix "/" into a DESTDIR given relative to it, and musl-specs.sh writes the gcc specs for
 # where musl lies: a tree whose path holds a space builds it too.
 if(ZORVAN_MUSL_DSC)
-  include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
-  zorvan_platform_needs(${ZORVAN_PLATFORM} needs COMPILER_ONLY)
-  zorvan_unmet("${needs}" missing)
-  if(missing)
-    message(FATAL_ERROR "${missing}")
-  endif()
   file(SHA256 ${ZORVAN_MUSL_DSC} musl_dsc_sha256)
   if(NOT musl_dsc_sha256 STREQUAL libc_musl_dsc_sha256)
     message(FATAL_ERROR "${ZORVAN_MUSL_DSC} is not the source that cmake/platforms.txt pins: "

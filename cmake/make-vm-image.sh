@@ -1,50 +1,63 @@
 #!/bin/sh
-# Makes, as root, the virtual machine that runs the 32-bit zorvan.exe (windows-x86): this kernel
-# has no 32-bit user code segment and no /dev/kvm, so neither an i386 process nor wine's WoW64
-# runs here, but an amd64 guest under qemu-system-x86_64 -accel tcg runs Debian's 32-bit wine.
-# Its root is made by debootstrap from the archive apt uses here, for this machine's Debian
-# release, with wine32:i386 installed in that root alone (never on this machine: Debian's wine
-# wrapper would then start every program with the 32-bit loader); the guest's first boot makes
-# the wine prefix (wineboot), so that no test boot pays for it. Kept in the cache beside the
-# fetched sources: root.img (ext4, the guest's root), vmlinuz and initrd.img (readable by every
-# user: the tests boot them with the disk as a snapshot, never writing it), and made-from.txt,
-# this script's SHA256 and the version of each package the guest was made from. Running it again
-# makes it again only when one of those has changed (the archive gives a newer version).
-# Usage: sh cmake/make-vm-image.sh
+# Makes, as root, the virtual machine that runs the 32-bit zorvan.exe (windows-x86). Its wine32
+# must not be installed here: Debian's wine wrapper would then start every program with the
+# 32-bit loader, the 64-bit ones too. So an amd64 guest under qemu-system-x86_64 runs Debian's
+# 32-bit wine instead. Its root is made by debootstrap from the Debian archive apt uses here, for
+# this machine's Debian release, with the wine installed here and wine32:i386 of the same
+# version in that root alone; the guest's first boot makes the wine prefix, so that no test boot
+# pays for it. Kept in vm/ of the cache (cmake/platforms.cmake says where): root.img (ext4, the
+# guest's root), vmlinuz and initrd.img (readable by every user: the tests boot them with the
+# disk as a snapshot, never writing it), and made-from.txt, what it was made from.
+# Usage: sh cmake/make-vm-image.sh           makes it, unless it is up to date
+#        sh cmake/make-vm-image.sh --check   says whether it is up to date (status 0) or why not
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-cache=$(cmake -D ZORVAN_LIST=source-cache -P "$here/platforms.cmake")/wine32-vm
+cache=$(cmake -D ZORVAN_LIST=cache -P "$here/platforms.cmake")/vm
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-packages="linux-image-amd64 wine wine32:i386 bsdextrautils"
+wine=$(dpkg-query -W -f '${Version}' wine 2>/dev/null || :)
 
-# What the guest would be made from now: this script, the release and the archive's versions
-# (one apt-cache call: each loads apt's whole cache, seconds with every architecture added).
-wanted() {
+# The one rule of whether the image is up to date: it was made by this script, for this Debian
+# release, with the wine installed here. Nothing else counts: neither a newer kernel in the
+# archive nor what apt knows of i386.
+record() {
     echo "script $(sha256sum <"$here/make-vm-image.sh" | cut -d' ' -f1)"
     echo "release $release"
-    # shellcheck disable=SC2086
-    apt-cache policy $packages 2>/dev/null |
-        awk '/^[^ ]/ { name = substr($0, 1, length($0) - 1) } $1 == "Candidate:" { print name, $2 }'
+    echo "wine $wine"
 }
-wanted=$(wanted)
-if [ -f "$cache/made-from.txt" ] && [ -f "$cache/root.img" ] && echo "$wanted" | cmp -s - "$cache/made-from.txt"; then
-    echo "make-vm-image.sh: $cache is up to date ($(tr '\n' ' ' <"$cache/made-from.txt"))"
+why_not_current() {
+    for file in root.img vmlinuz initrd.img made-from.txt; do
+        [ -f "$cache/$file" ] || { echo "the virtual machine is not made in $cache"; return; }
+    done
+    record | cmp -s - "$cache/made-from.txt" ||
+        echo "the virtual machine in $cache was made from $(paste -sd ' ' "$cache/made-from.txt"), but here is $(record | paste -sd ' ')"
+}
+why=$(why_not_current)
+if [ "${1:-}" = --check ]; then
+    [ -z "$why" ] || { echo "$why"; exit 1; }
+fi
+if [ -z "$why" ]; then
+    echo "make-vm-image.sh: $cache is up to date ($(paste -sd ' ' "$cache/made-from.txt"))"
     exit 0
 fi
+[ -n "$wine" ] || { echo "make-vm-image.sh: wine is not installed here, and the guest takes its version"; exit 1; }
+packages="linux-image-amd64 wine=$wine wine32:i386=$wine bsdextrautils"
 
 mkdir -p "$cache"
-chmod 755 "$cache"
+chmod 755 "${cache%/*}" "$cache"
 work=$cache/making
 rm -rf --one-file-system "$work"
 mkdir "$work"
+# Whichever way it ends, an interrupt included, nothing half made is left.
 trap 'rm -rf --one-file-system "$work"' EXIT
+trap 'exit 130' INT HUP TERM
 root=$work/root
-mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' | grep -m 1 '/debian/$')
+mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 'Label: Debian' | head -n 1)
+[ -n "$mirror" ] || { echo "make-vm-image.sh: the host's apt uses no archive labelled Debian to make the guest from"; exit 1; }
 echo "make-vm-image.sh: debootstrap $release from $mirror"
 debootstrap --variant=minbase "$release" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     { tail -n 30 "$work/debootstrap.log"; echo "make-vm-image.sh: debootstrap failed"; exit 1; }
-# The guest takes its packages from the archives this machine's apt uses, so that the versions
-# asked of apt here (above) are the ones it installs.
+# The guest takes its packages from the archives this machine's apt uses, which served the wine
+# installed here.
 cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null || :
 [ -f /etc/apt/sources.list ] && cp /etc/apt/sources.list "$root/etc/apt/sources.list"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
@@ -57,13 +70,7 @@ unshare -m sh -c 'for dir in proc sys dev dev/pts; do mount --bind "/$dir" "$1/$
         apt-get install -y -qq --no-install-recommends $2 >/dev/null
         apt-get clean"' sh "$root" "$packages" >"$work/install.log" 2>&1 ||
     { tail -n 30 "$work/install.log"; echo "make-vm-image.sh: installing $packages in the guest failed"; exit 1; }
-# The record: what the guest holds, by dpkg's own account, in wanted()'s form.
-{
-    echo "$wanted" | sed -n '1,2p'
-    for package in $packages; do
-        echo "$package $(chroot "$root" dpkg-query -W -f '${Version}' "$package")"
-    done
-} >"$work/made-from.txt"
+record >"$work/made-from.txt"
 
 # PID 1 of the guest: mounts what a run needs, unpacks the job from the second disk (a tar), runs
 # its job.sh as root with the prefix made at the first boot, packs the job's out/ onto the third
@@ -81,6 +88,10 @@ mount -t tmpfs tmpfs /tmp
 mount -t tmpfs tmpfs /run
 hostname zorvan-vm
 mkdir -p /tmp/job/out
+# KVM gives the guest its clock; under TCG there is none.
+accel=TCG
+grep -qw kvm-clock /sys/devices/system/clocksource/clocksource0/available_clocksource && accel=KVM
+echo "$accel" >/tmp/job/out/accel
 cd /tmp/job && tar -xf /dev/vdb && sh ./job.sh >/tmp/job/out/log 2>&1
 echo "$?" >/tmp/job/out/status
 tar -cf /dev/vdc -C /tmp/job/out .
@@ -118,4 +129,4 @@ chmod 644 "$work/root.img" "$work/vmlinuz" "$work/initrd.img" "$work/made-from.t
 for file in root.img vmlinuz initrd.img made-from.txt; do
     mv "$work/$file" "$cache/$file"
 done
-echo "make-vm-image.sh: made $cache ($(tr '\n' ' ' <"$cache/made-from.txt"))"
+echo "make-vm-image.sh: made $cache ($(paste -sd ' ' "$cache/made-from.txt"))"

@@ -15,7 +15,7 @@ set(ZORVAN_PREREQUISITES cmake make g++ libgtest-dev googletest)
 # root); compilers (every row's compiler and musl: what the release builds with); platform (the
 # test's row's compiler, musl and runner: zorvan_platform_needs).
 set(ZORVAN_NEEDS
-  "end_to_end|strace"
+  "end_to_end_writes|strace"
   "meminfo_faults|cc@gcc root namespaces"
   "package_deb|dpkg-deb@dpkg dpkg-parsechangelog@dpkg-dev lintian python3:debian.copyright@python3-debian root"
   "package_rpm|rpmbuild@rpm rpmlint root"
@@ -23,6 +23,8 @@ set(ZORVAN_NEEDS
   "package_debug|dpkg-deb@dpkg dpkg-parsechangelog@dpkg-dev lintian python3:debian.copyright@python3-debian rpmbuild@rpm rpmlint root"
   "skip_reasons|dpkg-query@dpkg apt-cache@apt"
   "install_lists|apt-get@apt"
+  "fetch_sources|apt-get@apt"
+  "missing_tool|dpkg-deb@dpkg rpmbuild@rpm root namespaces compilers"
   "manual_page|man@man-db"
   "clang_tidy|clang-tidy"
   "cppcheck|cppcheck"
@@ -87,8 +89,7 @@ endfunction()
 # What this machine lacks of needs (words of the table's form, "platform" and "compilers" already
 # made into their rows' words), as one sentence naming what to install; empty when nothing is
 # missing. Each thing is looked for once a configure: programs on PATH, then in /usr/lib/wine,
-# where Debian's wine64 keeps its loader; vm, the virtual machine, by its image and its record of
-# the make-vm-image.sh that made it (the script's SHA256).
+# where Debian's wine64 keeps its loader; vm, the virtual machine, by make-vm-image.sh --check.
 function(zorvan_unmet needs variable)
   set(reasons "")
   set(packages "")
@@ -113,16 +114,14 @@ function(zorvan_unmet needs variable)
           endif()
         endif()
       elseif(thing STREQUAL "vm")
-        set(make "(as root: sh cmake/make-vm-image.sh)")
-        set(record ${ZORVAN_VM_IMAGE}/made-from.txt)
-        file(SHA256 ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/make-vm-image.sh script)
-        if(NOT EXISTS ${record} OR NOT EXISTS ${ZORVAN_VM_IMAGE}/root.img)
-          set(why "the virtual machine is not made in ${ZORVAN_VM_IMAGE} ${make}")
+        # The script's own rule of whether its image is up to date.
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env ZORVAN_CACHE=${ZORVAN_CACHE}
+          sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/make-vm-image.sh --check
+          RESULT_VARIABLE status OUTPUT_VARIABLE why ERROR_VARIABLE why OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(status EQUAL 0)
+          set(why "")
         else()
-          file(STRINGS ${record} made REGEX "^script ")
-          if(NOT made STREQUAL "script ${script}")
-            set(why "the virtual machine in ${ZORVAN_VM_IMAGE} was made by another make-vm-image.sh ${make}")
-          endif()
+          set(why "${why} (as root: sh cmake/make-vm-image.sh)")
         endif()
       elseif(thing MATCHES "^python3:(.*)$")
         execute_process(COMMAND /usr/bin/python3 -c "import ${CMAKE_MATCH_1}" RESULT_VARIABLE status

@@ -10,6 +10,14 @@ zorvan_platform_row(${ZORVAN_PLATFORM} platform)
 if(platform_absent)
   message(FATAL_ERROR "${ZORVAN_PLATFORM}: ${platform_absent}")
 endif()
+# What building the platform needs (its compiler, its musl), asked before the compiler is tried:
+# without it configuring stops here, naming what to install as a skipped test does.
+include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
+zorvan_platform_needs(${ZORVAN_PLATFORM} needs COMPILER_ONLY)
+zorvan_unmet("${needs}" missing)
+if(missing)
+  message(FATAL_ERROR "${ZORVAN_PLATFORM} cannot be built here: ${missing}")
+endif()
 
 if(ZORVAN_PLATFORM MATCHES "^windows-")
   set(CMAKE_SYSTEM_NAME Windows)

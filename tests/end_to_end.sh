@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# End to end on the built binary: screens with the machine's own counts, exit statuses, write
-# errors, and the one write() a screen goes out in.
-# Usage: end_to_end.sh ZORVAN   (ZORVAN_EMULATOR in the environment runs a cross-built one)
+# End to end on the built binary: screens with the machine's own counts, exit statuses and write
+# errors; and, traced by strace where the binary runs natively, the one write() a screen goes out
+# in and the writes that take less than asked.
+# Usage: end_to_end.sh screens ZORVAN   (ZORVAN_EMULATOR in the environment runs a cross-built one)
+#        end_to_end.sh writes ZORVAN
 set -u
 source "$(dirname "$0")/lib.sh"
-binary=$1
+binary=$2
 zorvan() { run "$binary" "$@"; }
 
 total=$(grouped "$(mem_total_bytes)")
@@ -26,46 +28,43 @@ expect_screen() { # mode description arguments...
         fail "$description: not the $mode screen: $(diff <(od -c "$work/expected") <(od -c "$work/out") | head -n 8)"
 }
 
-# Only the second character of the last argument counts.
-expect_screen plain "zorvan /m" /m
-expect_screen plain "zorvan -M" -M
-expect_screen plain "zorvan /x /mono" /x /mono
-# The colour screen writes its escapes into a pipe or a file all the same.
-expect_screen colour "zorvan" 
-expect_screen colour "zorvan /c" /c
-expect_screen colour "zorvan /m /c" /m /c
-expect_screen usage "zorvan /?" "/?"
-expect_screen usage "zorvan m" m
-expect_screen usage "zorvan ''" ""
-expect_screen usage "zorvan /m /x" /m /x
+if [[ $1 == screens ]]; then
+    # Only the second character of the last argument counts.
+    expect_screen plain "zorvan /m" /m
+    expect_screen plain "zorvan -M" -M
+    expect_screen plain "zorvan /x /mono" /x /mono
+    # The colour screen writes its escapes into a pipe or a file all the same.
+    expect_screen colour "zorvan" 
+    expect_screen colour "zorvan /c" /c
+    expect_screen colour "zorvan /m /c" /m /c
+    expect_screen usage "zorvan /?" "/?"
+    expect_screen usage "zorvan m" m
+    expect_screen usage "zorvan ''" ""
+    expect_screen usage "zorvan /m /x" /m /x
 
-# An empty last argument has no second character: the usage screen, whatever follows the
-# argument in memory (here the environment's first string, whose second character is =).
-env -i M=1 ${ZORVAN_EMULATOR:+"$ZORVAN_EMULATOR"} "$binary" "" >"$work/out"
-echo "status $?" >>"$work/out"
-{ expected_screen usage; echo "status 0"; } >"$work/expected"
-cmp -s "$work/out" "$work/expected" || fail "env -i M=1 zorvan '': not the usage screen"
+    # An empty last argument has no second character: the usage screen, whatever follows the
+    # argument in memory (here the environment's first string, whose second character is =).
+    env -i M=1 ${ZORVAN_EMULATOR:+"$ZORVAN_EMULATOR"} "$binary" "" >"$work/out"
+    echo "status $?" >>"$work/out"
+    { expected_screen usage; echo "status 0"; } >"$work/expected"
+    cmp -s "$work/out" "$work/expected" || fail "env -i M=1 zorvan '': not the usage screen"
 
-# Write errors: status 1 and exactly one line on standard error, for every screen.
-for args in "" "/m" "/?"; do
-    # shellcheck disable=SC2086
-    zorvan $args 2>"$work/err" >/dev/full
-    failed_with "zorvan $args >/dev/full" $? "zorvan: write error: No space left on device"
-    # shellcheck disable=SC2086
-    zorvan $args 2>"$work/err" >&-
-    failed_with "zorvan $args >&-" $? "zorvan: write error: Bad file descriptor"
-done
+    # Write errors: status 1 and exactly one line on standard error, for every screen.
+    for args in "" "/m" "/?"; do
+        # shellcheck disable=SC2086
+        zorvan $args 2>"$work/err" >/dev/full
+        failed_with "zorvan $args >/dev/full" $? "zorvan: write error: No space left on device"
+        # shellcheck disable=SC2086
+        zorvan $args 2>"$work/err" >&-
+        failed_with "zorvan $args >&-" $? "zorvan: write error: Bad file descriptor"
+    done
 
-# An ordinary run writes nothing to standard error.
-zorvan /m 2>"$work/err" >/dev/null; status=$?
-[[ ! -s $work/err && $status == 0 ]] || fail "ordinary run: status $status, stderr $(od -c "$work/err")"
-
-# The screen goes out in one write(); a write() that takes nothing and reports no error (an odd
-# device) ends the run with the write error instead of a retry forever. strace sees the
-# program's own calls only when it runs natively.
-if [[ -n ${ZORVAN_EMULATOR:-} ]]; then
-    echo "NOTE: the write() checks run where zorvan runs natively, not under $ZORVAN_EMULATOR"
+    # An ordinary run writes nothing to standard error.
+    zorvan /m 2>"$work/err" >/dev/null; status=$?
+    [[ ! -s $work/err && $status == 0 ]] || fail "ordinary run: status $status, stderr $(od -c "$work/err")"
 else
+    # The screen goes out in one write(); a write() that takes nothing and reports no error (an
+    # odd device) ends the run with the write error instead of a retry forever.
     # LeakSanitizer cannot run under ptrace: a sanitizer build leaves leak checking out here.
     export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
     for args in "" "/m" "/?"; do

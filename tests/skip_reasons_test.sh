@@ -5,7 +5,7 @@
 # - A package named as missing is one dpkg says is not installed, and one this release can
 #   install: apt has a candidate for it, or its architecture is one the archive carries but not
 #   yet added to dpkg.
-# - A virtual machine said not to be made is not there.
+# - A virtual machine said not to be made, or not to be up to date, is not, by its script's rule.
 # - "needs root" is said to an ordinary user; "unshare -mn fails" where it does; a file named as
 #   missing, which a script of cmake/ puts there, is not there.
 # - The platforms left out are those whose debian column in the platform table does not name
@@ -77,9 +77,8 @@ check_reason() { # what reason
     if [[ $reason =~ (/[^ ]+)\ is\ missing\ \(as\ root: ]] && [[ -e ${BASH_REMATCH[1]} ]]; then
         fail "$what: '$reason', while it is there"
     fi
-    if [[ $reason =~ the\ virtual\ machine\ is\ not\ made\ in\ ([^ ]+) ]] &&
-        [[ -f ${BASH_REMATCH[1]}/root.img && -f ${BASH_REMATCH[1]}/made-from.txt ]]; then
-        fail "$what: '$reason', while it is made"
+    if [[ $reason == *"sh cmake/make-vm-image.sh)"* ]] && sh "$(dirname "$0")/../cmake/make-vm-image.sh" --check >/dev/null; then
+        fail "$what: '$reason', while make-vm-image.sh --check says it is up to date"
     fi
 }
 

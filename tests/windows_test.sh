@@ -96,6 +96,8 @@ mkdir -p -m 700 /run/user/0
 # seconds under the emulator.
 wineserver -p
 echo "== the unit tests, under the guest's wine"
+# More memory than a 32-bit count holds, or a count cut to 32 bits would pass unseen.
+awk '\$1 == "MemTotal:" && \$2 * 1024 <= 4294967296 { print "FAIL: the guest has " \$2 " kB, not above 4 GiB"; exit 1 }' /proc/meminfo || exit 1
 wine zorvan_windows_tests.exe || { echo "FAIL: the unit tests failed"; exit 1; }
 echo "== the run checks"
 exec bash tests/windows_test.sh guest zorvan.exe /root/.wine "\$(command -v wine)"
@@ -105,7 +107,7 @@ JOB
     status=$?
     cat "$work/out/log" 2>/dev/null
     ((status == 0)) || fail "in the virtual machine: status $status"
-    echo "the virtual machine: one boot, $SECONDS s"
+    echo "the virtual machine: one boot, $SECONDS s, under $(cat "$work/out/accel" 2>/dev/null || echo "an accelerator it did not say")"
     finish
 fi
 
@@ -121,8 +123,8 @@ fi
 # itself; in the guest, its wine, which runs a 32-bit exe with the 32-bit loader.
 wine=$4
 # Standard error goes to a file: wine's own complaints are shown when a run fails.
-wine_run() { "$wine" "$exe" "$@" 2>"$WINEPREFIX.err"; }
-wine_failed() { fail "$*"; echo "wine's standard error:"; cat "$WINEPREFIX.err"; }
+wine_run() { "$wine" "$exe" "$@" 2>"$work/wine.err"; }
+wine_failed() { fail "$*"; echo "wine's standard error:"; cat "$work/wine.err"; }
 crlf() { sed 's/$/\r/'; }
 
 # The first run in a new prefix sets the prefix up; its screen counts like any other.
@@ -147,7 +149,7 @@ console_calls() { grep -a 'Call KERNEL32\.[GS]etConsoleMode' "$1"; }
 for args in "" /m "/?"; do
     # shellcheck disable=SC2086
     WINEDEBUG=+relay wine_run $args | cat >"$work/out"
-    calls=$(console_calls "$WINEPREFIX.err")
+    calls=$(console_calls "$work/wine.err")
     [[ -z $calls ]] || fail "zorvan.exe $args into a pipe made console calls: $calls"
 done
 wine_run >"$work/out"
@@ -158,7 +160,7 @@ cmp -s "$work/out" "$work/expected" || fail "colour screen into a pipe: $(od -c 
 # On a console, which wine gives a program whose standard output is a pseudo-terminal: the
 # colour screen turns on virtual terminal processing (0x4) and gives the earlier mode back at
 # exit; /m makes no console call at all.
-WINEDEBUG=trace+console script -qec "'$wine' '$exe'" /dev/null >"$work/console" 2>&1
+WINEDEBUG=trace+console script -qec "$(printf '%q ' "$wine" "$exe")" /dev/null >"$work/console" 2>&1
 mapfile -t modes < <(grep -ao 'SetConsoleMode ([0-9a-fA-F]*,[0-9a-fA-F]*)' "$work/console" |
     sed 's/.*,\(.*\))/\1/')
 if ((${#modes[@]} != 2)); then
@@ -169,7 +171,7 @@ else
     echo "console: SetConsoleMode ${modes[0]}, then back to ${modes[1]}"
 fi
 grep -aq $'\e\[36m' "$work/console" || fail "on a console, no colour screen"
-WINEDEBUG=+relay script -qec "'$wine' '$exe' /m" /dev/null >"$work/console" 2>&1
+WINEDEBUG=+relay script -qec "$(printf '%q ' "$wine" "$exe") /m" /dev/null >"$work/console" 2>&1
 calls=$(console_calls "$work/console")
 [[ -z $calls ]] || fail "zorvan.exe /m on a console made console calls: $calls"
 

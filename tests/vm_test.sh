@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The virtual machine's machinery, without a virtual machine:
+# - whether the image is up to date, by make-vm-image.sh's one rule, against a record made here:
+#   the script, the Debian release, the wine installed here; not apt's candidates, whatever they
+#   say (a newer kernel, no i386 lists); and configure says what the script says;
+# - make-vm-image.sh interrupted leaves nothing half made, and says when it finds no archive;
+# - vm-run.sh exits with the job's status, and says when qemu is missing or the guest hangs.
+# Usage: vm_test.sh
+set -u
+source "$(dirname "$0")/lib.sh"
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+mkdir "$work/source" && cp -r "$source_dir/cmake" "$work/source/"
+script=$work/source/cmake/make-vm-image.sh
+export ZORVAN_CACHE=$work/cache
+image=$ZORVAN_CACHE/vm
+
+# A made image as the script leaves it, with the record this test states.
+made() { # record-line...
+    rm -rf "$image" && mkdir -p "$image"
+    touch "$image/root.img" "$image/vmlinuz" "$image/initrd.img"
+    printf '%s\n' "$@" >"$image/made-from.txt"
+}
+current=("script $(sha256sum "$script" | cut -d' ' -f1)"
+    "release $(. /etc/os-release && echo "$VERSION_CODENAME")"
+    "wine $(dpkg-query -W -f '${Version}' wine 2>/dev/null)")
+
+# Nothing is made here: a debootstrap that fails at once, or when asked (SLEEP), after a while.
+mkdir "$work/bin" "$work/apt"
+printf '#!/bin/sh\nsleep "${SLEEP:-0}"\nexit 1\n' >"$work/bin/debootstrap"
+# What apt says must not matter: a kernel newer than the guest's, no i386 lists.
+cat >"$work/apt/apt-cache" <<'APT'
+#!/bin/sh
+for package; do echo "$package:"; echo "  Candidate: 99.0-$(date +%s%N)"; done
+APT
+chmod +x "$work/bin/debootstrap" "$work/apt/apt-cache"
+PATH=$work/bin:$PATH
+
+made "${current[@]}"
+for path in "$PATH" "$work/apt:$PATH"; do
+    output=$(PATH=$path sh "$script" 2>&1) && [[ $output == *"is up to date"* ]] ||
+        fail "a current image, with PATH $path: not up to date: $output"
+    PATH=$path sh "$script" --check >/dev/null || fail "a current image, --check: not up to date"
+done
+platforms_missing() { cmake -D ZORVAN_LIST=missing -P "$work/source/cmake/needs.cmake" 2>&1; }
+[[ $(platforms_missing) == *make-vm-image.sh* ]] && fail "configure finds a current image out of date: $(platforms_missing)"
+
+# Each that counts, changed alone, makes it out of date, for the script and for configure.
+stale() { # description
+    local why
+    why=$(sh "$script" --check) && { fail "$1: --check says up to date"; return; }
+    [[ -n $why ]] || fail "$1: --check says not why"
+    [[ $(platforms_missing) == *"$why (as root: sh cmake/make-vm-image.sh)"* ]] ||
+        fail "$1: configure does not say '$why': $(platforms_missing)"
+}
+made "script 0000" "${current[1]}" "${current[2]}"
+stale "made by another script"
+made "${current[0]}" "release sid" "${current[2]}"
+stale "made for another release"
+made "${current[0]}" "${current[1]}" "wine 1:0.9"
+stale "made with another wine"
+made "${current[@]}" && rm "$image/root.img"
+stale "without its root disk"
+made "${current[@]}"
+echo "# changed" >>"$script"
+stale "made by this script before an edit"
+
+# Interrupted while making (in its own process group, as a terminal's Ctrl-C finds it), it leaves
+# no making/ behind; and with no Debian archive in apt's lists it says so.
+printf '#!/bin/sh\necho 1.0\n' >"$work/bin/dpkg-query" # some wine, installed or not
+printf '#!/bin/sh\necho http://archive.invalid/debian/\n' >"$work/bin/apt-get" # at once
+chmod +x "$work/bin/dpkg-query" "$work/bin/apt-get"
+set -m
+SLEEP=60 sh "$script" >"$work/make.log" 2>&1 &
+set +m
+pid=$!
+for _ in $(seq 100); do [[ -d $image/making/root ]] || grep -q debootstrap "$work/make.log" && break; sleep 0.1; done
+kill -INT -- "-$pid" || fail "make-vm-image.sh ended before the interrupt: $(cat "$work/make.log")"
+wait "$pid" && fail "make-vm-image.sh interrupted exited 0"
+[[ -e $image/making ]] && fail "make-vm-image.sh interrupted left $image/making: $(ls "$image/making")"
+printf '#!/bin/sh\nexit 0\n' >"$work/bin/apt-get"
+output=$(sh "$script" 2>&1) && fail "make-vm-image.sh with no archive exited 0"
+[[ $output == *"no archive labelled Debian"* ]] || fail "make-vm-image.sh with no archive: $output"
+
+# vm-run.sh with a qemu that does what the case needs: packs the job's status onto the third
+# disk as the guest's init does, or hangs.
+run_vm() { # qemu [timeout]
+    mkdir -p "$work/job" && echo "exit 0" >"$work/job/job.sh"
+    ZORVAN_VM_QEMU=$1 ZORVAN_VM_TIMEOUT=${2:-60} sh "$source_dir/cmake/vm-run.sh" "$image" "$work/job" "$work/out"
+}
+fake_qemu() { # name body
+    printf '#!/bin/sh\n%s\n' "$2" >"$work/bin/$1"
+    chmod +x "$work/bin/$1"
+}
+fake_qemu job-fails 'for a; do case $a in *out.disk*) disk=${a#file=}; disk=${disk%%,*} ;; esac; done
+mkdir -p "$0.out" && echo 3 >"$0.out/status" && echo TCG >"$0.out/accel" && tar -cf "$disk" -C "$0.out" .'
+fake_qemu hangs 'exec sleep 60'
+output=$(run_vm "$work/bin/job-fails" 2>&1); status=$?
+((status == 3)) || fail "vm-run.sh: the job's status 3 came back as $status: $output"
+[[ $(cat "$work/out/accel" 2>/dev/null) == TCG ]] || fail "vm-run.sh: the guest's accelerator did not come back"
+for case in "$work/bin/absent|is missing or cannot be run" "$work/bin/hangs|had not powered off after 1 s"; do
+    output=$(run_vm "${case%%|*}" 1 2>&1) && fail "vm-run.sh with ${case%%|*} exited 0"
+    [[ $output == *"${case#*|}"* ]] || fail "vm-run.sh with ${case%%|*} does not say '${case#*|}': $output"
+done
+finish
