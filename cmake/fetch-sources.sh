@@ -1,8 +1,8 @@
 #!/bin/sh
 # Fetches the Debian source packages that rows of cmake/platforms.txt build from (musl for
-# riscv64 on Debian 12), or those named, into sources/ of the cache (cmake/platforms.cmake says
-# where: root's shared one, or the user's own). apt fetches them and checks them against the
-# archive's signed indexes, but with a configuration of its own, kept in apt/ of the cache: deb-src
+# riscv64 on Debian 12), or those named, into the source cache (cmake/platforms.cmake says where:
+# root's shared one, or the user's own). apt fetches them and checks them against the archive's
+# signed indexes, but with a configuration of its own, kept in apt/ of the cache: deb-src
 # entries for the Debian archives the host's apt uses (of Origin Debian: a third-party source may
 # publish no source index), its own lists and package cache. Nothing of the host's apt changes,
 # and no root is needed.
@@ -17,10 +17,10 @@ if [ $# -eq 0 ]; then
     echo "fetch-sources.sh: this Debian release has a musl-dev for every row: no source to fetch"
     exit 0
 fi
-cache=$(cmake -D ZORVAN_LIST=cache -P "$here/platforms.cmake")
+cache=$(cmake -D ZORVAN_LIST=source-cache -P "$here/platforms.cmake")
 apt=$cache/apt
-mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$cache/sources"
-chmod 755 "$cache" "$cache/sources"
+mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
+chmod 755 "${cache%/*}" "$cache"
 apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' 'Origin: Debian' |
     sort -u | sed 's/^/deb-src /' >"$apt/sources.list"
 if [ ! -s "$apt/sources.list" ]; then
@@ -35,6 +35,6 @@ own_apt() {
         -o APT::Sandbox::User="$(id -un)" "$@"
 }
 own_apt update -qq
-cd "$cache/sources"
+cd "$cache"
 own_apt source -qq --download-only "$@"
-chmod -R a+rX "$cache/sources"
+chmod -R a+rX "$cache"

@@ -5,14 +5,14 @@
 # 32-bit wine instead. Its root is made by debootstrap from the Debian archive apt uses here, for
 # this machine's Debian release, with the wine installed here and wine32:i386 of the same
 # version in that root alone; the guest's first boot makes the wine prefix, so that no test boot
-# pays for it. Kept in vm/ of the cache (cmake/platforms.cmake says where): root.img (ext4, the
+# pays for it. Kept in the VM cache (cmake/platforms.cmake says where): root.img (ext4, the
 # guest's root), vmlinuz and initrd.img (readable by every user: the tests boot them with the
 # disk as a snapshot, never writing it), and made-from.txt, what it was made from.
 # Usage: sh cmake/make-vm-image.sh           makes it, unless it is up to date
 #        sh cmake/make-vm-image.sh --check   says whether it is up to date (status 0) or why not
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-cache=$(cmake -D ZORVAN_LIST=cache -P "$here/platforms.cmake")/vm
+cache=$(cmake -D ZORVAN_LIST=vm-cache -P "$here/platforms.cmake")
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 wine=$(dpkg-query -W -f '${Version}' wine 2>/dev/null || :)
 

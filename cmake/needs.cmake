@@ -16,13 +16,14 @@ set(ZORVAN_PREREQUISITES cmake make g++ libgtest-dev googletest)
 # test's row's compiler, musl and runner: zorvan_platform_needs).
 set(ZORVAN_NEEDS
   "end_to_end_writes|strace"
+  "screen_picture|termtosvg"
   "meminfo_faults|cc@gcc root namespaces"
   "package_deb|dpkg-deb@dpkg dpkg-parsechangelog@dpkg-dev lintian python3:debian.copyright@python3-debian root"
   "package_rpm|rpmbuild@rpm rpmlint root"
   "changelog_notes|dpkg-deb@dpkg dpkg-parsechangelog@dpkg-dev rpmbuild@rpm lintian rpmlint"
   "package_debug|dpkg-deb@dpkg dpkg-parsechangelog@dpkg-dev lintian python3:debian.copyright@python3-debian rpmbuild@rpm rpmlint root"
   "skip_reasons|dpkg-query@dpkg apt-cache@apt"
-  "install_lists|apt-get@apt"
+  "install_lists|apt-get@apt architectures"
   "fetch_sources|apt-get@apt"
   "missing_tool|dpkg-deb@dpkg rpmbuild@rpm root namespaces compilers"
   "manual_page|man@man-db"
@@ -80,7 +81,7 @@ endfunction()
 # in variable; "" for root, namespaces and vm, and for what a script of cmake/ makes (@script.sh).
 function(zorvan_need_package need variable)
   string(REGEX REPLACE "^.*@" "" package "${need}")
-  if(package MATCHES "^(root|namespaces|vm)$|\\.sh$")
+  if(package MATCHES "^(root|namespaces|vm|architectures)$|\\.sh$")
     set(package "")
   endif()
   set(${variable} "${package}" PARENT_SCOPE)
@@ -112,6 +113,17 @@ function(zorvan_unmet needs variable)
           if(NOT status EQUAL 0)
             set(why "unshare -mn fails here: ${error}")
           endif()
+        endif()
+      elseif(thing STREQUAL "architectures")
+        zorvan_install_lists(unused wanted)
+        execute_process(COMMAND dpkg --print-foreign-architectures OUTPUT_VARIABLE added)
+        string(REGEX REPLACE "[ \n]+" ";" added "${added}")
+        list(REMOVE_ITEM wanted ${added})
+        if(wanted)
+          list(TRANSFORM wanted PREPEND "dpkg --add-architecture " OUTPUT_VARIABLE add)
+          list(JOIN add " && " add)
+          list(JOIN wanted " " wanted)
+          set(why "the architectures ${wanted} are not added to dpkg (${add} && apt-get update)")
         endif()
       elseif(thing STREQUAL "vm")
         # The script's own rule of whether its image is up to date.
@@ -172,6 +184,30 @@ function(zorvan_unmet needs variable)
   set(${variable} "${sentence}" PARENT_SCOPE)
 endfunction()
 
+# text in lines of at most 77 columns (80 with the "-- " of a message), broken between words, each
+# after the first indented by indent spaces, in variable: a reason names dozens of packages.
+function(zorvan_wrap text indent variable)
+  string(REPEAT " " ${indent} pad)
+  string(STRIP "${text}" stripped)
+  string(FIND "${text}" "${stripped}" at)
+  string(SUBSTRING "${text}" 0 ${at} line) # its indent, kept and counted
+  set(text "${stripped}")
+  string(REPLACE " " ";" words "${text}")
+  set(wrapped "")
+  foreach(word IN LISTS words)
+    string(LENGTH "${line} ${word}" length)
+    if(NOT line MATCHES "^ *$" AND length GREATER 77)
+      string(APPEND wrapped "${line}\n")
+      set(line "${pad}${word}")
+    elseif(NOT line MATCHES "^ *$")
+      string(APPEND line " ${word}")
+    else()
+      string(APPEND line "${word}")
+    endif()
+  endforeach()
+  set(${variable} "${wrapped}${line}" PARENT_SCOPE)
+endfunction()
+
 # The words of need, a row of ZORVAN_NEEDS (platform is the row's platform, where the need has
 # one; ALL: "compilers" and "platform" are every row's of this Debian release), as zorvan_unmet
 # takes them.
@@ -217,6 +253,28 @@ function(zorvan_missing need platform variable)
   set(${variable} "${missing}" PARENT_SCOPE)
 endfunction()
 
+# Every package that a test or a platform of this Debian release needs beyond the
+# prerequisites, in packages; the foreign Debian architectures of those, in architectures.
+function(zorvan_install_lists packages architectures)
+  set(all "")
+  set(foreign "")
+  foreach(row IN LISTS ZORVAN_NEEDS)
+    string(REGEX REPLACE "\\|.*" "" need "${row}")
+    zorvan_need_words(${need} ALL needs)
+    foreach(word IN LISTS needs)
+      zorvan_need_package(${word} package)
+      list(APPEND all ${package})
+      if(package MATCHES ":(.+)$")
+        list(APPEND foreign ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES all)
+  list(REMOVE_DUPLICATES foreign)
+  set(${packages} ${all} PARENT_SCOPE)
+  set(${architectures} ${foreign} PARENT_SCOPE)
+endfunction()
+
 # cmake -D ZORVAN_LIST=<list> -P cmake/needs.cmake prints (by platforms.cmake's printer), for this
 # machine's Debian release:
 # - prerequisites: what building and testing needs at all;
@@ -226,21 +284,7 @@ endfunction()
 # - needs: the table, a row a line;
 # - missing: each platform of the release that this machine cannot build and run, with why.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  set(list_packages "")
-  set(list_architectures "")
-  foreach(row IN LISTS ZORVAN_NEEDS)
-    string(REGEX REPLACE "\\|.*" "" need "${row}")
-    zorvan_need_words(${need} ALL needs)
-    foreach(word IN LISTS needs)
-      zorvan_need_package(${word} package)
-      list(APPEND list_packages ${package})
-      if(package MATCHES ":(.+)$")
-        list(APPEND list_architectures ${CMAKE_MATCH_1})
-      endif()
-    endforeach()
-  endforeach()
-  list(REMOVE_DUPLICATES list_packages)
-  list(REMOVE_DUPLICATES list_architectures)
+  zorvan_install_lists(list_packages list_architectures)
   set(list_prerequisites ${ZORVAN_PREREQUISITES})
   set(list_needs ${ZORVAN_NEEDS})
   set(list_missing "")

@@ -61,32 +61,35 @@ if(NOT DEFINED ZORVAN_DEBIAN_RELEASE)
   endif()
 endif()
 
-# What is fetched or made once for every build is kept in a cache: root's is /var/cache/zorvan,
-# readable by every user (apt keeps what it downloads under /var/cache too); anyone else's is
-# their own (~/.cache/zorvan), unless they have none and root's is there. ZORVAN_CACHE, given to
-# configure or set in the environment (the scripts of cmake/ ask this file), puts it elsewhere.
-# Inside: sources/, the source packages that rows build from (cmake/fetch-sources.sh), and the
-# apt state that fetched them, apt/; vm/, the virtual machine that runs what a row whose runner is
-# qemu-system-x86_64 builds (cmake/make-vm-image.sh). A build may be given another source cache
-# alone (-D ZORVAN_SOURCE_CACHE=...), as the tests of the pin do.
+# What is fetched or made once for every build is kept in a cache of each kind: sources/, the
+# source packages that rows build from (cmake/fetch-sources.sh, which keeps its apt state in
+# sources/apt/), and vm/, the virtual machine that runs what a row whose runner is
+# qemu-system-x86_64 builds (cmake/make-vm-image.sh). Root's are in /var/cache/zorvan, readable
+# by every user (apt keeps what it downloads under /var/cache too); anyone else's in their own
+# cache (~/.cache/zorvan), or root's where they have none of that kind and root has. ZORVAN_CACHE,
+# given to configure or set in the environment (the scripts of cmake/ ask this file), puts both
+# below it. A build may be given another source cache alone (-D ZORVAN_SOURCE_CACHE=...).
 if(NOT ZORVAN_CACHE)
   set(ZORVAN_CACHE "$ENV{ZORVAN_CACHE}")
 endif()
-if(NOT ZORVAN_CACHE)
-  execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
-  set(ZORVAN_CACHE /var/cache/zorvan)
-  set(own "$ENV{XDG_CACHE_HOME}")
-  if(NOT own)
-    set(own "$ENV{HOME}/.cache")
-  endif()
-  if(NOT user STREQUAL "0" AND (EXISTS ${own}/zorvan OR NOT EXISTS ${ZORVAN_CACHE}))
-    set(ZORVAN_CACHE ${own}/zorvan)
-  endif()
+execute_process(COMMAND id -u OUTPUT_VARIABLE user OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(own "$ENV{XDG_CACHE_HOME}")
+if(NOT own)
+  set(own "$ENV{HOME}/.cache")
 endif()
+foreach(kind IN ITEMS sources vm)
+  if(ZORVAN_CACHE)
+    set(cache_${kind} ${ZORVAN_CACHE}/${kind})
+  elseif(user STREQUAL "0" OR (EXISTS /var/cache/zorvan/${kind} AND NOT EXISTS ${own}/zorvan/${kind}))
+    set(cache_${kind} /var/cache/zorvan/${kind})
+  else()
+    set(cache_${kind} ${own}/zorvan/${kind})
+  endif()
+endforeach()
 if(NOT ZORVAN_SOURCE_CACHE)
-  set(ZORVAN_SOURCE_CACHE ${ZORVAN_CACHE}/sources)
+  set(ZORVAN_SOURCE_CACHE ${cache_sources})
 endif()
-set(ZORVAN_VM_IMAGE ${ZORVAN_CACHE}/vm)
+set(ZORVAN_VM_IMAGE ${cache_vm})
 
 # The table, read once an include: ZORVAN_PLATFORM_rows (every platform, in the table's order),
 # ZORVAN_PLATFORM_columns and ZORVAN_PLATFORM_<name>_<column>.
@@ -283,8 +286,8 @@ endfunction()
 # cmake -D ZORVAN_LIST=<list> -P cmake/platforms.cmake prints, for this machine's Debian release
 # (what each row needs to be built and run here, needs.cmake prints):
 # - sources: the source packages to fetch into the source cache, as name=version (apt-get source
-#   --download-only; cmake/fetch-sources.sh fetches them); cache: the cache, where
-#   fetch-sources.sh keeps them in sources/ and make-vm-image.sh makes vm/;
+#   --download-only; cmake/fetch-sources.sh fetches them); source-cache: where it keeps them;
+#   vm-cache: where cmake/make-vm-image.sh makes the virtual machine;
 # - rows: the table as it has it, for shell scripts (each_row of tests/lib.sh reads it): the
 #   table's header, then a row a line, each with what the C library column means (c_library,
 #   musl_specs, musl_source_version, musl_dsc, musl_dsc_sha256: zorvan_platform_libc), musl built
@@ -319,6 +322,7 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     list(APPEND list_rows "${line}")
   endforeach()
   list(REMOVE_DUPLICATES list_sources)
-  set(list_cache ${ZORVAN_CACHE})
-  zorvan_print_list(WORDS sources cache LINES rows absent)
+  set(list_source-cache ${ZORVAN_SOURCE_CACHE})
+  set(list_vm-cache ${ZORVAN_VM_IMAGE})
+  zorvan_print_list(WORDS sources source-cache vm-cache LINES rows absent)
 endif()

@@ -61,7 +61,7 @@ fetch() { # as cache
     fi
     "${command[@]}" >"$work/fetch-$1.log" 2>&1 || { fail "fetch-sources.sh as $1 failed: $(tail -n 5 "$work/fetch-$1.log")"; return; }
     compgen -G "$2/sources/musl_*.dsc" >/dev/null || fail "fetch-sources.sh as $1 left no musl_*.dsc in $2/sources"
-    grep -q file: "$2/apt/sources.list" && fail "fetch-sources.sh as $1 asked the third-party source for sources"
+    grep -q file: "$2/sources/apt/sources.list" && fail "fetch-sources.sh as $1 asked the third-party source for sources"
     [[ $(state) == "$before" ]] || fail "fetch-sources.sh as $1 changed the host's apt: $(diff <(echo "$before") <(state))"
 }
 if [[ $(id -u) == 0 ]]; then

@@ -68,14 +68,8 @@ done
 grep -qx "sudo apt-get install --no-install-recommends $(list prerequisites)" "$(dirname "$0")/../README.md" ||
     fail "the README's install line is not 'sudo apt-get install --no-install-recommends $(list prerequisites)'"
 
-# apt resolves every line, as doc/tests.md runs them, once their architectures are added.
-missing=""
-for arch in $architectures; do
-    dpkg --print-foreign-architectures | grep -qx "$arch" || missing+="$arch "
-done
-if [[ -n $missing ]]; then
-    skip "the architectures $missing are not added here (dpkg --add-architecture): apt cannot resolve the lists"
-fi
+# apt resolves every line, as doc/tests.md runs them, their architectures added (configure
+# registers this test as skipped where they are not).
 # shellcheck disable=SC2046
 apt-get install --simulate --no-install-recommends -qq $(list prerequisites) $packages >"$work/apt.log" 2>&1 || fail "apt cannot install the lists: $(grep -v '^NOTE\|^Inst\|^Conf' "$work/apt.log")"
 echo "install lists: $rows rows against architectures.txt; apt resolves them"

@@ -19,13 +19,14 @@ configure() { # build-dir cache
         -DZORVAN_PLATFORM="$platform" -DBUILD_TESTING=OFF -DZORVAN_SOURCE_CACHE="$2" >"$1.log" 2>&1
 }
 
-cp -r "$cache" "$work/differs"
+mkdir "$work/differs" "$work/swapped"
+cp "$cache"/musl_* "$work/differs/"
 echo "Comment: not the one Debian signed" >>"$work/differs/$libc.dsc"
 configure "$work/before" "$work/differs" && fail "configure took a $libc.dsc that differs from the pinned one"
 tr -s ' \n' ' ' <"$work/before.log" | grep -q "is not the source that cmake/platforms.txt pins" ||
     fail "configure did not say the .dsc is not the pinned one: $(tail -n 5 "$work/before.log")"
 
-cp -r "$cache" "$work/swapped"
+cp "$cache"/musl_* "$work/swapped/"
 configure "$work/after" "$work/swapped" || fail "configure refused the pinned $libc.dsc: $(tail -n 5 "$work/after.log")"
 cp "$work/differs/$libc.dsc" "$work/swapped/$libc.dsc"
 cmake --build "$work/after" --target musl >"$work/build.log" 2>&1 &&

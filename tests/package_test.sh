@@ -68,6 +68,13 @@ install)
     left=$(files_below "$work/prefix")
     [[ $left == "./bin/zorvan ./share/man/man1/zorvan.1.gz " ]] || fail "installed $left"
     runs_plain "$work/prefix/bin/zorvan" "installed"
+    # The README's way back, as it gives it, from a directory where build/ is this build.
+    uninstall=$(grep -x 'xargs .*build/install_manifest.txt' "$source_dir/README.md")
+    [[ -n $uninstall ]] || fail "the README gives no uninstall line"
+    mkdir "$work/from" && ln -s "$2" "$work/from/build"
+    (cd "$work/from" && eval "$uninstall") || fail "the README's '$uninstall' failed"
+    left=$(files_below "$work/prefix")
+    [[ -z $left ]] || fail "the README's '$uninstall' left $left"
     ;;
 manual)
     # From a narrow terminal to a wide one: no warning, and no word broken by a hyphen.

@@ -7,7 +7,8 @@
 #   yet added to dpkg.
 # - A virtual machine said not to be made, or not to be up to date, is not, by its script's rule.
 # - "needs root" is said to an ordinary user; "unshare -mn fails" where it does; a file named as
-#   missing, which a script of cmake/ puts there, is not there.
+#   missing, which a script of cmake/ puts there, is not there; an architecture said not to be
+#   added to dpkg is not.
 # - The platforms left out are those whose debian column in the platform table does not name
 #   this Debian release.
 # Usage: skip_reasons_test.sh BUILD_DIR   (reads skip-reasons.txt of it and of its platforms' builds)
@@ -76,6 +77,11 @@ check_reason() { # what reason
     fi
     if [[ $reason =~ (/[^ ]+)\ is\ missing\ \(as\ root: ]] && [[ -e ${BASH_REMATCH[1]} ]]; then
         fail "$what: '$reason', while it is there"
+    fi
+    if [[ $reason =~ the\ architectures\ ([a-z0-9 ]+)\ are\ not\ added ]]; then
+        for arch in ${BASH_REMATCH[1]}; do
+            [[ $dpkg_architectures == *" $arch "* ]] && fail "$what: '$reason', while dpkg has $arch"
+        done
     fi
     if [[ $reason == *"sh cmake/make-vm-image.sh)"* ]] && sh "$(dirname "$0")/../cmake/make-vm-image.sh" --check >/dev/null; then
         fail "$what: '$reason', while make-vm-image.sh --check says it is up to date"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # zorvan.exe: its PE header, imports and version resource; and the exe run under wine, in a pipe
-# and on a console: the 64-bit one under this machine's wine64, the 32-bit one, which this kernel
-# cannot run, in the virtual machine of cmake/make-vm-image.sh, where the guest's own 32-bit wine
-# runs it with its unit tests, this script's run checks and the guest's own figures, in one boot.
+# and on a console: the 64-bit one under this machine's wine64, the 32-bit one in the virtual
+# machine of cmake/make-vm-image.sh (which says why), where the guest's own 32-bit wine runs it
+# with its unit tests, this script's run checks and the guest's own figures, in one boot.
 # Usage: windows_test.sh inspect ZORVAN.EXE
 #        windows_test.sh run ZORVAN.EXE WINEPREFIX RUNNER     (the checks of a run, here)
 #        windows_test.sh vm ZORVAN.EXE IMAGE_DIR UNIT_TESTS.EXE QEMU

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Makes the README's picture of the colour screen, doc/screen.svg, from the bytes that ZORVAN
+# writes, as a terminal shows them (termtosvg renders them): with the counts of the README's own
+# example screen, handed to it as /proc/meminfo in a mount namespace of its own (any user's).
+# Usage: doc/screen-picture.sh ZORVAN [OUTPUT]   (OUTPUT: doc/screen.svg unless given)
+set -euo pipefail
+zorvan=$1
+doc=$(cd "$(dirname "$0")" && pwd)
+output=${2:-$doc/screen.svg}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+kib() { # label: the README's count, in KiB as the kernel gives it
+    local count
+    count=$(sed -n "s/^$1\([0-9,]*\) Byte\$/\1/p" "$doc/../README.md")
+    [[ -n $count ]] || { echo "screen-picture.sh: the README's example has no '$1' line" >&2; exit 1; }
+    echo $((${count//,/} / 1024))
+}
+printf 'MemTotal: %s kB\nMemFree: 0 kB\nMemAvailable: %s kB\n' \
+    "$(kib 'TotalPhysicalMemory :')" "$(kib 'TotalAvailableMemory:')" >"$work/meminfo"
+unshare -rm sh -c 'mount --bind "$1" /proc/meminfo && exec "$2"' sh "$work/meminfo" "$zorvan" >"$work/screen"
+# What the terminal gets: the command typed, then the screen, each \n a CR LF as the tty writes it.
+python3 - "$work/screen" "$work/screen.cast" <<'PYTHON'
+import json, sys
+screen = open(sys.argv[1], encoding="ascii").read()
+with open(sys.argv[2], "w") as cast:
+    cast.write(json.dumps({"version": 2, "width": 42, "height": 7}) + "\n")
+    cast.write(json.dumps([0.0, "o", ("$ zorvan\n" + screen).replace("\n", "\r\n")]) + "\n")
+PYTHON
+termtosvg render "$work/screen.cast" "$work/frames" --still-frames >/dev/null 2>&1 ||
+    { echo "screen-picture.sh: termtosvg failed" >&2; exit 1; }
+cp "$work/frames/termtosvg_00000.svg" "$output"
