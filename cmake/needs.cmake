@@ -16,7 +16,7 @@ set(ZORVAN_PREREQUISITES cmake make g++ libgtest-dev googletest)
 # test's row's compiler, musl and runner: zorvan_platform_needs).
 set(ZORVAN_NEEDS
   "end_to_end_writes|strace"
-  "screen_picture|termtosvg"
+  "screen_picture|termtosvg mount-namespace"
   "meminfo_faults|cc@gcc root namespaces"
   "package_deb|dpkg-deb@dpkg dpkg-parsechangelog@dpkg-dev lintian python3:debian.copyright@python3-debian root"
   "package_rpm|rpmbuild@rpm rpmlint root"
@@ -81,7 +81,7 @@ endfunction()
 # in variable; "" for root, namespaces and vm, and for what a script of cmake/ makes (@script.sh).
 function(zorvan_need_package need variable)
   string(REGEX REPLACE "^.*@" "" package "${need}")
-  if(package MATCHES "^(root|namespaces|vm|architectures)$|\\.sh$")
+  if(package MATCHES "^(root|namespaces|mount-namespace|vm|architectures)$|\\.sh$")
     set(package "")
   endif()
   set(${variable} "${package}" PARENT_SCOPE)
@@ -113,6 +113,13 @@ function(zorvan_unmet needs variable)
           if(NOT status EQUAL 0)
             set(why "unshare -mn fails here: ${error}")
           endif()
+        endif()
+      elseif(thing STREQUAL "mount-namespace")
+        # Root's own, or anyone else's inside a user namespace, which a chroot refuses.
+        execute_process(COMMAND sh -c "unshare $([ $(id -u) = 0 ] || echo -r) -m true"
+          RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE error ERROR_STRIP_TRAILING_WHITESPACE)
+        if(NOT status EQUAL 0)
+          set(why "unshare fails here, for a mount namespace: ${error}")
         endif()
       elseif(thing STREQUAL "architectures")
         zorvan_install_lists(unused wanted)

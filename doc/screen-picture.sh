@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's picture of the colour screen, doc/screen.svg, from the bytes that ZORVAN
 # writes, as a terminal shows them (termtosvg renders them): with the counts of the README's own
-# example screen, handed to it as /proc/meminfo in a mount namespace of its own (any user's).
+# example screen, handed to it as /proc/meminfo in a mount namespace of its own.
 # Usage: doc/screen-picture.sh ZORVAN [OUTPUT]   (OUTPUT: doc/screen.svg unless given)
 set -euo pipefail
 zorvan=$1
@@ -18,7 +18,10 @@ kib() { # label: the README's count, in KiB as the kernel gives it
 }
 printf 'MemTotal: %s kB\nMemFree: 0 kB\nMemAvailable: %s kB\n' \
     "$(kib 'TotalPhysicalMemory :')" "$(kib 'TotalAvailableMemory:')" >"$work/meminfo"
-unshare -rm sh -c 'mount --bind "$1" /proc/meminfo && exec "$2"' sh "$work/meminfo" "$zorvan" >"$work/screen"
+# Root's own mount namespace, or anyone else's inside a user namespace of their own.
+namespace=(-m)
+((EUID == 0)) || namespace=(-r -m)
+unshare "${namespace[@]}" sh -c 'mount --bind "$1" /proc/meminfo && exec "$2"' sh "$work/meminfo" "$zorvan" >"$work/screen"
 # What the terminal gets: the command typed, then the screen, each \n a CR LF as the tty writes it.
 python3 - "$work/screen" "$work/screen.cast" <<'PYTHON'
 import json, sys

@@ -6,9 +6,9 @@
 #   install: apt has a candidate for it, or its architecture is one the archive carries but not
 #   yet added to dpkg.
 # - A virtual machine said not to be made, or not to be up to date, is not, by its script's rule.
-# - "needs root" is said to an ordinary user; "unshare -mn fails" where it does; a file named as
-#   missing, which a script of cmake/ puts there, is not there; an architecture said not to be
-#   added to dpkg is not.
+# - "needs root" is said to an ordinary user; "unshare -mn fails" (or a mount namespace) where it
+#   does; a file named as missing, which a script of cmake/ puts there, is not there; an
+#   architecture said not to be added to dpkg is not.
 # - The platforms left out are those whose debian column in the platform table does not name
 #   this Debian release.
 # Usage: skip_reasons_test.sh BUILD_DIR   (reads skip-reasons.txt of it and of its platforms' builds)
@@ -74,6 +74,10 @@ check_reason() { # what reason
     fi
     if [[ $reason == *"unshare -mn fails here"* ]] && unshare -mn true 2>/dev/null; then
         fail "$what: '$reason', while unshare -mn works"
+    fi
+    if [[ $reason == *"unshare fails here, for a mount namespace"* ]] &&
+        unshare $( ((EUID == 0)) || echo -r) -m true 2>/dev/null; then
+        fail "$what: '$reason', while it works"
     fi
     if [[ $reason =~ (/[^ ]+)\ is\ missing\ \(as\ root: ]] && [[ -e ${BASH_REMATCH[1]} ]]; then
         fail "$what: '$reason', while it is there"
