@@ -35,6 +35,8 @@ why=$(why_not_current)
 if [ "${1:-}" = --check ]; then
     [ -z "$why" ] || { echo "$why"; exit 1; }
 fi
+# Where an earlier make-vm-image.sh kept the image, inside the source cache: 2.3 GiB given back.
+rm -rf --one-file-system "${cache%/*}/wine32-vm"
 if [ -z "$why" ]; then
     echo "make-vm-image.sh: $cache is up to date ($(paste -sd ' ' "$cache/made-from.txt"))"
     exit 0

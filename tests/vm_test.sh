@@ -2,7 +2,8 @@
 # The virtual machine's machinery, without a virtual machine:
 # - whether the image is up to date, by make-vm-image.sh's one rule, against a record made here:
 #   the script, the Debian release, the wine installed here; not apt's candidates, whatever they
-#   say (a newer kernel, no i386 lists); and configure says what the script says;
+#   say (a newer kernel, no i386 lists); and configure says what the script says; where an
+#   earlier script kept it, it is removed;
 # - make-vm-image.sh interrupted leaves nothing half made, and says when it finds no archive;
 # - vm-run.sh exits with the job's status, and says when qemu is missing or the guest hangs.
 # Usage: vm_test.sh
@@ -36,11 +37,13 @@ chmod +x "$work/bin/debootstrap" "$work/apt/apt-cache"
 PATH=$work/bin:$PATH
 
 made "${current[@]}"
+mkdir "$ZORVAN_CACHE/wine32-vm" # where an earlier script kept it
 for path in "$PATH" "$work/apt:$PATH"; do
     output=$(PATH=$path sh "$script" 2>&1) && [[ $output == *"is up to date"* ]] ||
         fail "a current image, with PATH $path: not up to date: $output"
     PATH=$path sh "$script" --check >/dev/null || fail "a current image, --check: not up to date"
 done
+[[ -e $ZORVAN_CACHE/wine32-vm ]] && fail "the image where an earlier script kept it is still there"
 platforms_missing() { cmake -D ZORVAN_LIST=missing -P "$work/source/cmake/needs.cmake" 2>&1; }
 [[ $(platforms_missing) == *make-vm-image.sh* ]] && fail "configure finds a current image out of date: $(platforms_missing)"
 
