@@ -33,7 +33,9 @@ why_not_current() {
 }
 why=$(why_not_current)
 if [ "${1:-}" = --check ]; then
-    [ -z "$why" ] || { echo "$why"; exit 1; }
+    echo "${why:-$cache is up to date}"
+    [ -z "$why" ]
+    exit
 fi
 # Where an earlier make-vm-image.sh kept the image, inside the source cache: 2.3 GiB given back.
 rm -rf --one-file-system "${cache%/*}/wine32-vm"

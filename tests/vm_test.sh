@@ -37,13 +37,14 @@ chmod +x "$work/bin/debootstrap" "$work/apt/apt-cache"
 PATH=$work/bin:$PATH
 
 made "${current[@]}"
-mkdir "$ZORVAN_CACHE/wine32-vm" # where an earlier script kept it
 for path in "$PATH" "$work/apt:$PATH"; do
+    mkdir -p "$ZORVAN_CACHE/wine32-vm" # where an earlier script kept it
+    PATH=$path sh "$script" --check >/dev/null || fail "a current image, --check: not up to date"
+    [[ -e $ZORVAN_CACHE/wine32-vm ]] || fail "--check, which only looks, removed where an earlier script kept the image"
     output=$(PATH=$path sh "$script" 2>&1) && [[ $output == *"is up to date"* ]] ||
         fail "a current image, with PATH $path: not up to date: $output"
-    PATH=$path sh "$script" --check >/dev/null || fail "a current image, --check: not up to date"
+    [[ -e $ZORVAN_CACHE/wine32-vm ]] && fail "the image where an earlier script kept it is still there"
 done
-[[ -e $ZORVAN_CACHE/wine32-vm ]] && fail "the image where an earlier script kept it is still there"
 platforms_missing() { cmake -D ZORVAN_LIST=missing -P "$work/source/cmake/needs.cmake" 2>&1; }
 [[ $(platforms_missing) == *make-vm-image.sh* ]] && fail "configure finds a current image out of date: $(platforms_missing)"
 
