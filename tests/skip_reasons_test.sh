@@ -79,7 +79,7 @@ check_reason() { # what reason
         unshare $( ((EUID == 0)) || echo -r) -m true 2>/dev/null; then
         fail "$what: '$reason', while it works"
     fi
-    if [[ $reason =~ (/[^ ]+)\ is\ missing\ \(as\ root: ]] && [[ -e ${BASH_REMATCH[1]} ]]; then
+    if [[ $reason =~ (/[^ ]+)\ is\ missing\ \(sh\ cmake/ ]] && [[ -e ${BASH_REMATCH[1]} ]]; then
         fail "$what: '$reason', while it is there"
     fi
     if [[ $reason =~ the\ architectures\ ([a-z0-9 ]+)\ are\ not\ added ]]; then
