@@ -22,7 +22,7 @@ wine=$(dpkg-query -W -f '${Version}' wine 2>/dev/null || :)
 record() {
     echo "script $(sha256sum <"$here/make-vm-image.sh" | cut -d' ' -f1)"
     echo "release $release"
-    echo "wine $wine"
+    echo "wine ${wine:-none}"
 }
 why_not_current() {
     for file in root.img vmlinuz initrd.img made-from.txt; do

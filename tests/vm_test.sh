@@ -23,7 +23,7 @@ made() { # record-line...
 }
 current=("script $(sha256sum "$script" | cut -d' ' -f1)"
     "release $(. /etc/os-release && echo "$VERSION_CODENAME")"
-    "wine $(dpkg-query -W -f '${Version}' wine 2>/dev/null)")
+    "wine $(wine=$(dpkg-query -W -f '${Version}' wine 2>/dev/null); echo "${wine:-none}")")
 
 # Nothing is made here: a debootstrap that fails at once, or when asked (SLEEP), after a while.
 mkdir "$work/bin" "$work/apt"
