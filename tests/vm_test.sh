@@ -45,16 +45,19 @@ for path in "$PATH" "$work/apt:$PATH"; do
         fail "a current image, with PATH $path: not up to date: $output"
     [[ -e $ZORVAN_CACHE/wine32-vm ]] && fail "the image where an earlier script kept it is still there"
 done
-platforms_missing() { cmake -D ZORVAN_LIST=missing -P "$work/source/cmake/needs.cmake" 2>&1; }
-[[ $(platforms_missing) == *make-vm-image.sh* ]] && fail "configure finds a current image out of date: $(platforms_missing)"
+# What configure says of the need "vm", by the function it asks.
+printf 'cmake_minimum_required(VERSION 3.25)\ninclude(%s)\nzorvan_unmet(vm why)\nmessage("${why}")\n' \
+    "$work/source/cmake/needs.cmake" >"$work/vm-need.cmake"
+configure_says() { cmake -P "$work/vm-need.cmake" 2>&1; }
+[[ -n $(configure_says) ]] && fail "configure finds a current image out of date: $(configure_says)"
 
 # Each that counts, changed alone, makes it out of date, for the script and for configure.
 stale() { # description
     local why
     why=$(sh "$script" --check) && { fail "$1: --check says up to date"; return; }
     [[ -n $why ]] || fail "$1: --check says not why"
-    [[ $(platforms_missing) == *"$why (as root: sh cmake/make-vm-image.sh)"* ]] ||
-        fail "$1: configure does not say '$why': $(platforms_missing)"
+    [[ $(configure_says) == "$why (as root: sh cmake/make-vm-image.sh)" ]] ||
+        fail "$1: configure does not say '$why': $(configure_says)"
 }
 made "script 0000" "${current[1]}" "${current[2]}"
 stale "made by another script"
