@@ -35,7 +35,7 @@ endfunction()
 # it links. Every probe that fails, or answers with a name it did not find (gcc echoes a name
 # back), stops the release: a gap here would drop a package from the buildinfo unseen.
 function(zorvan_platform_inputs build_dir platform variable)
-  zorvan_platform_libc(${platform} ${build_dir} row)
+  zorvan_platform_row(${platform} row)
   if(NOT EXISTS ${build_dir}/build-tools.txt)
     message(FATAL_ERROR "buildinfo: ${build_dir} recorded no build-tools.txt")
   endif()
@@ -76,25 +76,34 @@ function(zorvan_platform_inputs build_dir platform variable)
   set(${variable} ${paths} PARENT_SCOPE)
 endfunction()
 
-# The Debian packages whose files are at path, from `dpkg-query -S path`'s output (text): none
-# ("") where dpkg knows no package with it. dpkg lists every package that ships the path; where a
-# package diverts it ("diversion by P from: path") the file there is P's, and where the machine's
-# admin did ("local diversion from: path") it is no package's.
-function(zorvan_dpkg_owners path text variable)
+# The Debian packages whose file the one at path is, from `dpkg-query -S`'s answer (text) for
+# names, the names dpkg may know it by (zorvan_dpkg_names), in the order they count: the first
+# that the answer names decides. dpkg lists every package that ships a name; where a package
+# diverts it ("diversion by P from: name") the file there is P's, and where the machine's admin
+# did ("local diversion from: name") it is no package's. "" where it is no package's.
+function(zorvan_dpkg_owners names text variable)
   string(REPLACE "\n" ";" lines "${text}")
-  set(owners "")
+  set(known "")
+  set(owned_by "")
+  # dpkg gives a name's diversion before the packages that ship it: the first line decides.
   foreach(line IN LISTS lines)
-    if(line STREQUAL "local diversion from: ${path}")
-      set(${variable} "" PARENT_SCOPE)
-      return()
-    elseif(line MATCHES "^diversion by ([^ ]+) from: (.*)$" AND CMAKE_MATCH_2 STREQUAL path)
-      set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
-      return()
-    elseif(line MATCHES "^([^/]+): (/.*)$" AND CMAKE_MATCH_2 STREQUAL path)
-      string(REPLACE ", " ";" owners "${CMAKE_MATCH_1}")
+    if(line MATCHES "^(local diversion from|diversion by ([^ ]+) from|([^ ,]+(, [^ ,]+)*)): (/.*)$")
+      list(APPEND known "${CMAKE_MATCH_5}")
+      string(REPLACE ", " "," owner "-${CMAKE_MATCH_2}${CMAKE_MATCH_3}") # "-": no package's
+      list(APPEND owned_by "${owner}")
     endif()
   endforeach()
-  set(${variable} "${owners}" PARENT_SCOPE)
+  foreach(name IN LISTS names)
+    list(FIND known "${name}" at)
+    if(at GREATER -1)
+      list(GET owned_by ${at} owners)
+      string(REGEX REPLACE "^-" "" owners "${owners}")
+      string(REPLACE "," ";" owners "${owners}")
+      set(${variable} "${owners}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${variable} "" PARENT_SCOPE)
 endfunction()
 
 # The names dpkg may know the file at path by, in the order they count: the path it ran by and
@@ -133,7 +142,7 @@ function(zorvan_write_buildinfo file version epoch build_root platforms dist_dir
   foreach(platform IN LISTS platforms)
     zorvan_platform_inputs(${build_root}/${platform} ${platform} inputs)
     list(APPEND paths ${inputs})
-    zorvan_platform_libc(${platform} ${build_root}/${platform} row)
+    zorvan_platform_row(${platform} row)
     if(row_musl_dsc)
       file(SHA256 ${row_musl_dsc} sum)
       file(SIZE ${row_musl_dsc} size)
@@ -166,13 +175,7 @@ function(zorvan_write_buildinfo file version epoch build_root platforms dist_dir
   set(unpackaged "")
   foreach(path IN LISTS paths)
     zorvan_dpkg_names(${path} names)
-    foreach(name IN LISTS names)
-      zorvan_dpkg_owners("${name}" "${answer}" owners)
-      string(FIND "\n${answer}" "\nlocal diversion from: ${name}\n" local_diversion)
-      if(owners OR local_diversion GREATER -1)
-        break()
-      endif()
-    endforeach()
+    zorvan_dpkg_owners("${names}" "${answer}" owners)
     if(owners)
       list(APPEND packages ${owners})
     else()

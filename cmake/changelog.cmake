@@ -1,169 +1,33 @@
 # Reads CHANGELOG.md, the one home of each release's date and notes, at configure time: checks
 # that its newest release (below an "## [Unreleased]" heading, if any) is PROJECT_VERSION and
 # sets ZORVAN_RELEASE_DATE (YYYY-MM-DD), ZORVAN_SOURCE_DATE_EPOCH (below), and
-# ZORVAN_DEBIAN_CHANGELOG, ZORVAN_DEBIAN_SOURCE_CHANGELOG and ZORVAN_RPM_CHANGELOG (every release,
-# in each format's own form).
+# ZORVAN_CHANGELOGS, the directory where changelog.awk wrote every release in each package
+# format's own form: debian, debian-source and rpm.
 set(changelog_file ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_file})
-# Notes are carried byte for byte: the characters that CMake's lists take for their own
-# (semicolons, brackets, backslashes) are held as control characters until the text is written.
-file(READ ${changelog_file} changelog_text)
-string(ASCII 1 semicolon_code)
-string(ASCII 2 open_code)
-string(ASCII 3 close_code)
-string(ASCII 4 backslash_code)
-string(REPLACE "\\" "${backslash_code}" changelog_text "${changelog_text}")
-string(REPLACE ";" "${semicolon_code}" changelog_text "${changelog_text}")
-string(REPLACE "[" "${open_code}" changelog_text "${changelog_text}")
-string(REPLACE "]" "${close_code}" changelog_text "${changelog_text}")
-string(REPLACE "\n" ";" changelog_lines "${changelog_text}")
-function(zorvan_changelog_decode variable)
-  set(text "${${variable}}")
-  string(REPLACE "${semicolon_code}" ";" text "${text}")
-  string(REPLACE "${open_code}" "[" text "${text}")
-  string(REPLACE "${close_code}" "]" text "${text}")
-  string(REPLACE "${backslash_code}" "\\" text "${text}")
-  set(${variable} "${text}" PARENT_SCOPE)
-endfunction()
-
-set(releases "")
-set(current "")
-foreach(line IN LISTS changelog_lines)
-  if(line MATCHES "^## ${open_code}([0-9A-Za-z.~+-]+)${close_code} - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
-    set(current ${CMAKE_MATCH_1})
-    list(APPEND releases ${current})
-    set(release_${current}_date ${CMAKE_MATCH_2}-${CMAKE_MATCH_3}-${CMAKE_MATCH_4})
-    set(release_${current}_ymd ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
-    set(release_${current}_notes "")
-  elseif(line STREQUAL "## ${open_code}Unreleased${close_code}" AND NOT releases)
-    # Keep a Changelog's heading for what is not released yet: no release's notes.
-    set(current "")
-  elseif(line MATCHES "^## ")
-    zorvan_changelog_decode(line)
-    message(FATAL_ERROR "CHANGELOG.md: '${line}' is not a '## [VERSION] - YYYY-MM-DD' heading")
-  elseif(current AND line MATCHES "^(- |  )(.*)$")
-    list(APPEND release_${current}_notes "${line}")
-  endif()
-endforeach()
-if(NOT releases)
-  message(FATAL_ERROR "CHANGELOG.md has no '## [VERSION] - YYYY-MM-DD' heading")
+set(ZORVAN_CHANGELOGS ${CMAKE_BINARY_DIR}/changelogs)
+file(MAKE_DIRECTORY ${ZORVAN_CHANGELOGS})
+execute_process(COMMAND awk -v out=${ZORVAN_CHANGELOGS} -v "contact=${ZORVAN_CONTACT}"
+    -f ${CMAKE_CURRENT_LIST_DIR}/changelog.awk ${changelog_file}
+  OUTPUT_VARIABLE newest ERROR_VARIABLE error RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${error}")
 endif()
-list(GET releases 0 newest)
-if(NOT newest STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "CHANGELOG.md's newest release is ${newest}, project() says "
+string(REGEX MATCH "^([^ ]+) ([^ ]+) ([0-9]+)" newest "${newest}")
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "CHANGELOG.md's newest release is ${CMAKE_MATCH_1}, project() says "
     "${PROJECT_VERSION}: add a '## [${PROJECT_VERSION}] - YYYY-MM-DD' heading")
 endif()
-set(ZORVAN_RELEASE_DATE ${release_${newest}_date})
-
-# Days since 1970-01-01 of a civil date (Howard Hinnant's days_from_civil), for the epoch.
-function(zorvan_days_since_1970 year month day variable)
-  set(y ${year})
-  if(month LESS_EQUAL 2)
-    math(EXPR y "${year} - 1")
-  endif()
-  math(EXPR era "${y} / 400")
-  math(EXPR yoe "${y} - ${era} * 400")
-  math(EXPR mp "(${month} + 9) % 12")
-  math(EXPR doy "(153 * ${mp} + 2) / 5 + ${day} - 1")
-  math(EXPR doe "${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy}")
-  math(EXPR days "${era} * 146097 + ${doe} - 719468")
-  set(${variable} ${days} PARENT_SCOPE)
-endfunction()
-
-# A note's text as lines of at most 79 characters, as dch wraps a Debian changelog's entries
-# (Text::Wrap at 80 columns), which lintian holds within 80: first before the first line, rest
-# before each continuation line. Lines break only between words: a word longer than a line (a
-# URL) stands whole on its own, and the text is the note's byte for byte but where it breaks.
-function(zorvan_changelog_wrap text first rest variable)
-  set(width 79)
-  # Each word with the spaces before it, which stay where the line does not break there.
-  string(REGEX MATCHALL " *[^ ]+" words "${text}")
-  set(wrapped "")
-  set(line "")
-  foreach(word IN LISTS words)
-    string(REGEX REPLACE "^ +" "" bare "${word}")
-    string(LENGTH "${line}${word}" length)
-    if(line STREQUAL "")
-      set(line "${first}${bare}")
-    elseif(length LESS_EQUAL width)
-      string(APPEND line "${word}")
-    else()
-      string(APPEND wrapped "${line}\n")
-      set(line "${rest}${bare}")
-    endif()
-  endforeach()
-  set(${variable} "${wrapped}${line}\n" PARENT_SCOPE)
-endfunction()
-
-set(weekdays Thu Fri Sat Sun Mon Tue Wed)
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-set(ZORVAN_DEBIAN_CHANGELOG "")
-set(ZORVAN_DEBIAN_SOURCE_CHANGELOG "")
-set(ZORVAN_RPM_CHANGELOG "")
-foreach(release IN LISTS releases)
-  list(GET release_${release}_ymd 0 year)
-  list(GET release_${release}_ymd 1 month)
-  list(GET release_${release}_ymd 2 day)
-  math(EXPR month "${month}") # no leading zero
-  math(EXPR day "${day}")
-  zorvan_days_since_1970(${year} ${month} ${day} days)
-  if(release STREQUAL newest)
-    math(EXPR newest_epoch "${days} * 86400")
-  endif()
-  math(EXPR weekday_index "${days} % 7")
-  list(GET weekdays ${weekday_index} weekday)
-  math(EXPR month_index "${month} - 1")
-  list(GET months ${month_index} month_name)
-  string(REGEX REPLACE "^0" "" day_text "${day}")
-  if(day LESS 10)
-    set(day_padded "0${day}")
-  else()
-    set(day_padded "${day}")
-  endif()
-  # Each note reflowed for each format: Debian's "  * " and the RPM's "- ", continuation lines
-  # under the bullet's text.
-  set(debian_notes "")
-  set(rpm_notes "")
-  set(note "")
-  foreach(line IN LISTS release_${release}_notes ITEMS "- ")
-    if(line MATCHES "^- (.*)$")
-      if(NOT note STREQUAL "")
-        zorvan_changelog_wrap("${note}" "  * " "    " wrapped)
-        string(APPEND debian_notes "${wrapped}")
-        zorvan_changelog_wrap("${note}" "- " "  " wrapped)
-        string(APPEND rpm_notes "${wrapped}")
-      endif()
-      set(note "${CMAKE_MATCH_1}")
-    elseif(line MATCHES "^ +(.*)$")
-      string(APPEND note " ${CMAKE_MATCH_1}")
-    endif()
-  endforeach()
-  # The .deb's versions are the release's; the Debian source package's carry Debian's revision
-  # 1, its upstream tarball being the source release.
-  set(trailer " -- ${ZORVAN_CONTACT}  ${weekday}, ${day_padded} ${month_name} ${year} 00:00:00 +0000")
-  string(APPEND ZORVAN_DEBIAN_CHANGELOG "zorvan (${release}) unstable; urgency=medium\n\n"
-    "${debian_notes}\n${trailer}\n\n")
-  string(APPEND ZORVAN_DEBIAN_SOURCE_CHANGELOG "zorvan (${release}-1) unstable; urgency=medium\n\n"
-    "${debian_notes}\n${trailer}\n\n")
-  string(APPEND ZORVAN_RPM_CHANGELOG
-    "* ${weekday} ${month_name} ${day_padded} ${year} ${ZORVAN_CONTACT} - ${release}-1\n${rpm_notes}\n")
-endforeach()
-foreach(changelog IN ITEMS ZORVAN_DEBIAN_CHANGELOG ZORVAN_DEBIAN_SOURCE_CHANGELOG ZORVAN_RPM_CHANGELOG)
-  string(REGEX REPLACE "\n+$" "\n" ${changelog} "${${changelog}}")
-  zorvan_changelog_decode(${changelog})
-endforeach()
-# rpmbuild expands macros in %changelog too: a note's % stays a %.
-string(REPLACE "%" "%%" ZORVAN_RPM_CHANGELOG "${ZORVAN_RPM_CHANGELOG}")
+set(ZORVAN_RELEASE_DATE ${CMAKE_MATCH_2})
 
 # The one time that may reach an artifact (archive entries, package dates, the source tarball),
 # under this one name: SOURCE_DATE_EPOCH when set at configure time (the release hands its own
 # down to each platform's build), else the day of the newest release, 00:00 UTC, as Debian's
 # tools take it from debian/changelog: the same sources give the same bytes with or without git.
 if(NOT ZORVAN_SOURCE_DATE_EPOCH)
+  set(ZORVAN_SOURCE_DATE_EPOCH ${CMAKE_MATCH_3})
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(ZORVAN_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
-  else()
-    set(ZORVAN_SOURCE_DATE_EPOCH ${newest_epoch})
   endif()
 endif()
 if(NOT ZORVAN_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")

@@ -5,12 +5,13 @@
 # library's headers (written for glibc), and zorvan needs nothing of the C++ library at run time
 # (it throws nothing, asks no type and includes only C headers), while the unit tests need a C++
 # library: the compiler's own, against its own C library (tests/CMakeLists.txt).
-zorvan_platform_libc(${ZORVAN_PLATFORM} ${CMAKE_BINARY_DIR} libc)
+zorvan_platform_row(${ZORVAN_PLATFORM} libc)
 set(ZORVAN_LIBC_FLAGS "")
-if(libc_musl_specs)
+if(libc_musl_dsc)
+  set(ZORVAN_LIBC_FLAGS -specs=${CMAKE_BINARY_DIR}/musl/lib/musl-gcc.specs)
+elseif(libc_musl_specs)
   set(ZORVAN_LIBC_FLAGS -specs=${libc_musl_specs})
 endif()
-set(ZORVAN_MUSL_DSC ${libc_musl_dsc})
 
 # musl from Debian's source package, where the row's architecture has no musl-dev: its .dsc the
 # one the platform table pins by its SHA256, unpacked by dpkg-source (which checks the files
@@ -19,17 +20,17 @@ set(ZORVAN_MUSL_DSC ${libc_musl_dsc})
 # the tree's path unquoted, so they run in the source tree itself (its srcdir "."), install below
 # the prefix "/" into a DESTDIR given relative to it, and musl-specs.sh writes the gcc specs for
 # where musl lies: a tree whose path holds a space builds it too.
-if(ZORVAN_MUSL_DSC)
-  file(SHA256 ${ZORVAN_MUSL_DSC} musl_dsc_sha256)
+if(libc_musl_dsc)
+  file(SHA256 ${libc_musl_dsc} musl_dsc_sha256)
   if(NOT musl_dsc_sha256 STREQUAL libc_musl_dsc_sha256)
-    message(FATAL_ERROR "${ZORVAN_MUSL_DSC} is not the source that cmake/platforms.txt pins: "
+    message(FATAL_ERROR "${libc_musl_dsc} is not the source that cmake/platforms.txt pins: "
       "its SHA256 is ${musl_dsc_sha256}, not ${libc_musl_dsc_sha256}")
   endif()
   include(ExternalProject)
   set(musl_dir ${CMAKE_BINARY_DIR}/musl)
   set(musl_source ${musl_dir}-build/src/musl)
   file(RELATIVE_PATH musl_destdir ${musl_source} ${musl_dir})
-  file(WRITE ${musl_dir}-build/dsc.sha256 "${libc_musl_dsc_sha256}  ${ZORVAN_MUSL_DSC}\n")
+  file(WRITE ${musl_dir}-build/dsc.sha256 "${libc_musl_dsc_sha256}  ${libc_musl_dsc}\n")
   ExternalProject_Add(musl
     PREFIX ${musl_dir}-build
     SOURCE_DIR ${musl_source}
@@ -37,7 +38,7 @@ if(ZORVAN_MUSL_DSC)
     # The pin is checked again when the source is unpacked: the cache may change after configure.
     DOWNLOAD_COMMAND ${CMAKE_COMMAND} -E rm -rf <SOURCE_DIR>
       COMMAND sha256sum --check --quiet --strict ${musl_dir}-build/dsc.sha256
-      COMMAND dpkg-source -x ${ZORVAN_MUSL_DSC} <SOURCE_DIR>
+      COMMAND dpkg-source -x ${libc_musl_dsc} <SOURCE_DIR>
     CONFIGURE_COMMAND ${CMAKE_COMMAND} -E env --unset=CFLAGS --unset=CPPFLAGS --unset=LDFLAGS
       CC=${CMAKE_C_COMPILER} ./configure --target=${platform_triplet} --disable-shared
       --disable-wrapper --prefix=/

@@ -25,7 +25,7 @@ if(ZORVAN_PLATFORM MATCHES "^windows-")
 else()
   set(CMAKE_SYSTEM_NAME Linux)
 endif()
-zorvan_triplet_processor(${platform_triplet} CMAKE_SYSTEM_PROCESSOR)
+string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR ${platform_triplet})
 set(CMAKE_C_COMPILER ${platform_triplet}-gcc)
 set(CMAKE_CXX_COMPILER ${platform_triplet}-g++)
 # A build through this file is the release's: it links the C library the row names

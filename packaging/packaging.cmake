@@ -37,7 +37,7 @@ set(CPACK_ZORVAN_DISTRIBUTION_TESTS "unit|cli")
 if(ZORVAN_PLATFORM)
   zorvan_platform_artifacts(${ZORVAN_PLATFORM} ${PROJECT_VERSION} ZORVAN_ARTIFACTS)
 else()
-  zorvan_triplet_processor(${ZORVAN_TARGET_TRIPLET} processor)
+  string(REGEX REPLACE "-.*" "" processor ${ZORVAN_TARGET_TRIPLET})
   set(ZORVAN_ARTIFACTS zorvan-${PROJECT_VERSION}-linux-${processor}.tar.gz)
 endif()
 # The tar.gz or zip, packed by archive.cmake: the last of the platform's artifacts.
@@ -96,12 +96,11 @@ endif()
 configure_file(${PROJECT_SOURCE_DIR}/doc/zorvan.1.in ${generated}/zorvan.1 @ONLY)
 # Both package changelogs come from CHANGELOG.md (changelog.cmake); so does the Debian source
 # package's.
-file(WRITE ${generated}/changelog "${ZORVAN_DEBIAN_CHANGELOG}")
-file(WRITE ${generated}/debian/changelog "${ZORVAN_DEBIAN_SOURCE_CHANGELOG}")
+configure_file(${ZORVAN_CHANGELOGS}/debian ${generated}/changelog COPYONLY)
+configure_file(${ZORVAN_CHANGELOGS}/debian-source ${generated}/debian/changelog COPYONLY)
 # What package_source fills the Debian source package's debian/ with.
 set(CPACK_ZORVAN_GENERATED ${generated})
 string(REPLACE "\n" "\n " CPACK_ZORVAN_DEBIAN_DESCRIPTION " ${CPACK_PACKAGE_DESCRIPTION}")
-file(WRITE ${generated}/rpm-changelog "${ZORVAN_RPM_CHANGELOG}")
 foreach(document IN ITEMS zorvan.1 changelog)
   add_custom_command(OUTPUT ${generated}/${document}.gz
     COMMAND gzip -9nc ${document} > ${document}.gz
@@ -175,7 +174,7 @@ set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
 set(CPACK_RPM_PACKAGE_ARCHITECTURE ${platform_rpm_arch})
-set(CPACK_RPM_CHANGELOG_FILE ${generated}/rpm-changelog)
+set(CPACK_RPM_CHANGELOG_FILE ${ZORVAN_CHANGELOGS}/rpm)
 # The filesystem package owns these.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1
   /usr/share/licenses)
