@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every column of cmake/platforms.txt held against something that does not read the table:
 # Debian's own tools (dpkg-architecture, the owner of the compiler, the files of musl-dev), rpm's
-# list of architectures, what each built binary says of itself (readelf, its header's bytes), and a second
-# table below that states once more, on purpose, what Debian and rpm call each architecture.
+# list of architectures, what each built binary says of itself (readelf, its header's bytes), and
+# tests/architectures.txt, a second table that states once more, on purpose, what Debian and rpm
+# call each architecture.
 # Usage: platform_facts.sh BUILD_DIR   (each platform's build in BUILD_DIR/<platform>, where made)
 set -u
 source "$(dirname "$0")/lib.sh"

@@ -1,28 +1,18 @@
 # Each Debian release's rows of cmake/platforms.txt are handed on, whichever release this machine
-# runs: for each release its debian column names, the table as platforms.cmake gives it for that
+# runs: for each release its debian column names, the table as platforms.cmake lists it for that
 # release (ZORVAN_DEBIAN_RELEASE) has exactly the rows whose debian cell names it, leaves out the
 # others with a reason, and builds musl from source exactly where the row's musl_source names the
-# release, at the version it names. The table is read here on its own, by its form (a header
-# line, then |-separated rows).
+# release, at the version it names. The cells are the reader's, as the table has them; what it
+# makes of them per release, its lists.
 # Usage: cmake -P release_lines_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 set(cmake_dir ${CMAKE_CURRENT_LIST_DIR}/../cmake)
-file(STRINGS ${cmake_dir}/platforms.txt lines REGEX "^[a-z]")
-list(POP_FRONT lines header)
-string(REPLACE "|" ";" header "${header}")
-foreach(column IN ITEMS name debian musl_source)
-  list(FIND header ${column} ${column}_at)
-  if(${column}_at EQUAL -1)
-    message(FATAL_ERROR "cmake/platforms.txt has no column ${column}")
-  endif()
-endforeach()
-# The release each row names, and what the rows say of each.
+set(ZORVAN_DEBIAN_RELEASE "")
+include(${cmake_dir}/platforms.cmake)
 set(releases "")
-foreach(line IN LISTS lines)
-  string(REPLACE "|" ";" row "${line}|")
-  list(GET row ${debian_at} debian)
-  string(REPLACE " " ";" debian "${debian}")
+foreach(name IN LISTS ZORVAN_PLATFORM_rows)
+  string(REPLACE " " ";" debian "${ZORVAN_PLATFORM_${name}_debian}")
   list(APPEND releases ${debian})
 endforeach()
 list(REMOVE_DUPLICATES releases)
@@ -44,11 +34,9 @@ foreach(release IN LISTS releases)
   string(REPLACE "|" ";" given_header "${given_header}")
   list(FIND given_header musl_source_version version_at)
   string(REPLACE "\n" ";" absent "${absent}")
-  foreach(line IN LISTS lines)
-    string(REPLACE "|" ";" row "${line}|")
-    list(GET row ${name_at} name)
-    list(GET row ${debian_at} debian)
-    list(GET row ${musl_source_at} source)
+  foreach(name IN LISTS ZORVAN_PLATFORM_rows)
+    set(debian "${ZORVAN_PLATFORM_${name}_debian}")
+    set(source "${ZORVAN_PLATFORM_${name}_musl_source}")
     string(REPLACE " " ";" debian "${debian}")
     set(given "")
     foreach(given_row IN LISTS rows)
@@ -83,5 +71,6 @@ foreach(release IN LISTS releases)
     endif()
   endforeach()
 endforeach()
-list(LENGTH lines count)
+list(LENGTH ZORVAN_PLATFORM_rows count)
+list(JOIN releases " and " releases)
 zorvan_check_end("${failures}" "release rows: ${count} rows on Debian ${releases}, each handed on as that release has it")

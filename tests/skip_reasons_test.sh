@@ -15,7 +15,7 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 build=$1
-table=$(dirname "$0")/../cmake/platforms.txt
+platform_rows -D ZORVAN_DEBIAN_RELEASE= >"$work/every-row" # each row's debian column, as it stands
 
 installed() { [[ $(dpkg-query -W -f '${db:Status-Status}' "$1" 2>/dev/null) == installed ]]; }
 # The architectures the archives apt uses carry, from their Release files.
@@ -110,20 +110,16 @@ for file in "${files[@]}"; do
 done
 
 # The rows this Debian release has not, as the table's debian column says for the release that
-# /etc/os-release names (testing and unstable give no VERSION_ID: the newest the column names).
-release=$(. /etc/os-release 2>/dev/null && [[ ${ID:-} == debian ]] && echo "${VERSION_ID:-newest}")
+# the table is read for here (platforms.cmake's one answer: none off Debian).
+release=$(cmake -D ZORVAN_LIST=release -P "$(dirname "$0")/../cmake/platforms.cmake")
 if [[ -n $release ]]; then
-    newest=0
-    newest_of() { local r; for r in ${row[debian]}; do ((r > newest)) && newest=$r; done; }
-    each_row "$table" newest_of
-    [[ $release == newest ]] && release=$newest
     expected=""
     left_out() { [[ " ${row[debian]} " == *" $release "* ]] || expected+="${row[name]} "; }
-    each_row "$table" left_out
+    each_row "$work/every-row" left_out
     [[ $absent == "$expected" ]] ||
         fail "configure left out '$absent' on Debian $release, where the table leaves out '$expected'"
 else
-    echo "NOTE: no Debian release in /etc/os-release: the platforms left out are not checked"
+    echo "NOTE: this machine runs no Debian release: the platforms left out are not checked"
 fi
 echo "skip reasons: $reasons held against dpkg, apt and the platform table; left out: ${absent:-none}"
 finish
