@@ -2,18 +2,17 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   cmake_minimum_required(VERSION 3.25) # run as a script: see its end
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
-# What each test needs beyond the prerequisites, in one table: the tests register from it (a
-# test whose needs this machine lacks is registered as skipped, and configure lists it with what
-# to install), the release asks it, and .ci/run, the README and doc/tests.md install from it.
-
-# What building and testing zorvan needs at all, on Debian: the README's first install line.
+# What building and testing needs at all, on Debian (the README's first install line), and what
+# each test needs beyond it: the tests register from this (a test whose needs this machine lacks
+# is registered as skipped, and configure says what to install), the release asks it, and .ci/run
+# and the documents install from it.
 set(ZORVAN_PREREQUISITES cmake make g++ libgtest-dev googletest)
 
 # Test|what it needs, a word each: a program on PATH, as program@package where its Debian
-# package has another name; a module of Debian's python3, which the tests run, as
-# python3:module@package; a file, as /path@package; root; namespaces (unshare -mn works, as
-# root); compilers (every row's compiler and musl: what the release builds with); platform (the
-# test's row's compiler, musl and runner: zorvan_platform_needs).
+# package has another name; a module of Debian's python3 as python3:module@package; a file as
+# /path@package; root; namespaces (unshare -mn works, as root); mount-namespace (as root, or in a
+# user namespace); architectures (every foreign one the lists below need, added to dpkg);
+# compilers (every row's compiler and musl); platform (its row's: zorvan_platform_needs).
 set(ZORVAN_NEEDS
   "end_to_end_writes|strace"
   "screen_picture|termtosvg mount-namespace"
@@ -43,12 +42,16 @@ set(ZORVAN_NEEDS
   "windows_run|python3:pefile@python3-pefile script@bsdutils platform"
   "windows_vm|python3:pefile@python3-pefile platform"
   "windows_archive|unzip")
+foreach(row IN LISTS ZORVAN_NEEDS)
+  string(REGEX MATCH "^([^|]+)\\|(.*)$" row "${row}")
+  string(REPLACE " " ";" ZORVAN_NEED_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+endforeach()
 
-# What building platform here needs, and running its programs (but for COMPILER_ONLY), as words of
-# the table's form: its compiler; musl-dev of its architecture, or where musl is built from
-# source, dpkg-source and the source itself (/path@script: what a script of cmake/ puts there);
-# its runner (a virtual machine's: the emulator, what makes its guest, and vm, the guest that
-# this tree's make-vm-image.sh makes; wine64's: the wine that starts its server too).
+# What building platform here needs, and running its programs (but for COMPILER_ONLY): its
+# compiler; musl-dev of its architecture, or where musl is built from source, dpkg-source and the
+# source (/path@script: what a script of cmake/ puts there); its runner (a virtual machine's: the
+# emulator, what makes its guest, and vm, the guest itself; wine64's: wine, which starts its
+# server).
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE native_deb_arch
   OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 function(zorvan_platform_needs platform variable)
@@ -72,17 +75,45 @@ function(zorvan_platform_needs platform variable)
   set(${variable} ${needs} PARENT_SCOPE)
 endfunction()
 
-# The Debian package that brings what a need names (its word's part after @, or the word itself),
-# in variable; "" for the needs that no package meets and for what a script of cmake/ makes.
-function(zorvan_need_package need variable)
-  string(REGEX REPLACE "^.*@" "" package "${need}")
+# The words of need (a test's row above), "compilers" and "platform" made into their rows' words:
+# platform's, or with ALL every row's of this Debian release.
+function(zorvan_need_words need platform variable)
+  if(NOT DEFINED ZORVAN_NEED_${need})
+    message(FATAL_ERROR "cmake/needs.cmake: no row for ${need}")
+  endif()
+  set(words "")
+  foreach(word IN LISTS ZORVAN_NEED_${need})
+    set(rows ${platform})
+    if(word STREQUAL "compilers" OR platform STREQUAL "ALL")
+      set(rows ${ZORVAN_PLATFORMS})
+    endif()
+    if(word MATCHES "^(compilers|platform)$")
+      string(REPLACE "compilers" COMPILER_ONLY only "${word}")
+      foreach(name IN LISTS rows)
+        zorvan_platform_needs(${name} row ${only})
+        list(APPEND words ${row})
+      endforeach()
+    else()
+      list(APPEND words ${word})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES words)
+  set(${variable} ${words} PARENT_SCOPE)
+endfunction()
+
+# The Debian package that brings what a word names (its part after @, or the word itself), ""
+# where no package does; and the foreign architecture it is of, appended to architectures.
+function(zorvan_need_package word variable architectures)
+  string(REGEX REPLACE "^.*@" "" package "${word}")
   if(package MATCHES "^(root|namespaces|mount-namespace|vm|architectures)$|\\.sh$")
     set(package "")
+  elseif(package MATCHES ":(.+)$")
+    set(${architectures} ${${architectures}} ${CMAKE_MATCH_1} PARENT_SCOPE)
   endif()
   set(${variable} "${package}" PARENT_SCOPE)
 endfunction()
 
-# How to add the Debian architectures foreign (a list) to dpkg, with the install that follows.
+# How to add the Debian architectures foreign to dpkg, and the install lists with them.
 function(zorvan_add_architectures foreign variable)
   list(REMOVE_DUPLICATES foreign)
   list(TRANSFORM foreign PREPEND "dpkg --add-architecture ")
@@ -90,24 +121,23 @@ function(zorvan_add_architectures foreign variable)
   set(${variable} "${add} && apt-get update" PARENT_SCOPE)
 endfunction()
 
-# Why this machine lacks thing (a need's part before @): "package" where its package (or script)
+# Why this machine lacks thing (a word's part before @): "package" where its package (or script)
 # is what to install, "" where nothing lacks; asked once a configure. Programs are looked for on
-# PATH and in /usr/lib/wine, where Debian's wine64 keeps its loader; vm by make-vm-image.sh's own
+# PATH and in /usr/lib/wine (Debian's wine64 keeps its loader there); vm by make-vm-image.sh's
 # rule.
 function(zorvan_why_unmet thing variable)
-  get_property(why GLOBAL PROPERTY "ZORVAN_UNMET_${thing}")
   get_property(known GLOBAL PROPERTY "ZORVAN_UNMET_${thing}" SET)
-  if(NOT known)
-    zorvan_probe(${thing} why)
-    set_property(GLOBAL PROPERTY "ZORVAN_UNMET_${thing}" "${why}")
+  if(known)
+    get_property(why GLOBAL PROPERTY "ZORVAN_UNMET_${thing}")
+    set(${variable} "${why}" PARENT_SCOPE)
+    return()
   endif()
-  set(${variable} "${why}" PARENT_SCOPE)
-endfunction()
-function(zorvan_probe thing variable)
-  set(status 0)
-  set(error "")
+  set(status 1)
+  set(why package)
   if(thing MATCHES "^(root|namespaces)$" AND NOT user STREQUAL "0")
     set(why "needs root")
+  elseif(thing STREQUAL "root")
+    set(status 0)
   elseif(thing STREQUAL "namespaces") # a chroot, or a container without the right to make them
     execute_process(COMMAND unshare -mn true RESULT_VARIABLE status OUTPUT_QUIET
       ERROR_VARIABLE error ERROR_STRIP_TRAILING_WHITESPACE)
@@ -121,10 +151,10 @@ function(zorvan_probe thing variable)
     execute_process(COMMAND dpkg --print-foreign-architectures OUTPUT_VARIABLE added)
     string(REGEX REPLACE "[ \n]+" ";" added "${added}")
     list(REMOVE_ITEM wanted ${added})
+    list(LENGTH wanted status)
     zorvan_add_architectures("${wanted}" add)
     list(JOIN wanted " " wanted)
     set(why "the architectures ${wanted} are not added to dpkg (${add})")
-    list(LENGTH wanted status)
   elseif(thing STREQUAL "vm")
     execute_process(COMMAND ${CMAKE_COMMAND} -E env ZORVAN_CACHE=${ZORVAN_CACHE}
       sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/make-vm-image.sh --check
@@ -133,46 +163,41 @@ function(zorvan_probe thing variable)
   elseif(thing MATCHES "^python3:(.*)$")
     execute_process(COMMAND /usr/bin/python3 -c "import ${CMAKE_MATCH_1}" RESULT_VARIABLE status
       OUTPUT_QUIET ERROR_QUIET)
-    set(why package)
-  elseif(thing MATCHES "^/")
-    if(NOT EXISTS ${thing})
-      set(status 1)
-    endif()
-    set(why package)
-  elseif(NOT thing MATCHES "^(root|namespaces)$")
+  elseif(thing MATCHES "^/" AND EXISTS ${thing})
+    set(status 0)
+  elseif(NOT thing MATCHES "^/")
     find_program(ZORVAN_TOOL_${thing} ${thing} PATHS /usr/lib/wine)
-    if(NOT ZORVAN_TOOL_${thing})
-      set(status 1)
+    if(ZORVAN_TOOL_${thing})
+      set(status 0)
     endif()
-    set(why package)
   endif()
   if(status STREQUAL "0")
     set(why "")
   endif()
+  set_property(GLOBAL PROPERTY "ZORVAN_UNMET_${thing}" "${why}")
   set(${variable} "${why}" PARENT_SCOPE)
 endfunction()
 
-# What this machine lacks of needs (words of the table's form, "platform" and "compilers" already
-# made into their rows' words), as one sentence naming what to install; empty when nothing is
-# missing.
-function(zorvan_unmet needs variable)
+# What this machine lacks of words (zorvan_need_words'), or with a need's name and its platform,
+# of that need's, as one sentence naming what to install; "" when nothing is missing.
+function(zorvan_unmet words variable)
+  if(ARGC GREATER 2)
+    zorvan_need_words(${words} "${ARGV2}" words)
+  endif()
   set(reasons "")
   set(packages "")
   set(foreign "")
-  foreach(need IN LISTS needs)
-    string(REGEX REPLACE "@.*" "" thing "${need}")
-    zorvan_need_package(${need} package)
+  foreach(word IN LISTS words)
+    string(REGEX REPLACE "@.*" "" thing "${word}")
+    zorvan_need_package(${word} package foreign)
     zorvan_why_unmet(${thing} why)
     if(NOT why STREQUAL "package")
       list(APPEND reasons "${why}")
-    elseif(NOT package)
-      string(REGEX REPLACE "^.*@" "" script "${need}")
-      list(APPEND reasons "${thing} is missing (sh cmake/${script})")
-    else()
+    elseif(package)
       list(APPEND packages ${package})
-      if(package MATCHES ":(.+)$")
-        list(APPEND foreign ${CMAKE_MATCH_1})
-      endif()
+    else()
+      string(REGEX REPLACE "^.*@" "" script "${word}")
+      list(APPEND reasons "${thing} is missing (sh cmake/${script})")
     endif()
   endforeach()
   if(packages)
@@ -191,74 +216,6 @@ function(zorvan_unmet needs variable)
   set(${variable} "${sentence}" PARENT_SCOPE)
 endfunction()
 
-# text in lines of at most 77 columns (80 with the "-- " of a message), broken between words, each
-# after the first indented by indent spaces, in variable: a reason names dozens of packages.
-function(zorvan_wrap text indent variable)
-  string(REPEAT " " ${indent} pad)
-  string(STRIP "${text}" stripped)
-  string(FIND "${text}" "${stripped}" at)
-  string(SUBSTRING "${text}" 0 ${at} line) # its indent, kept and counted
-  set(text "${stripped}")
-  string(REPLACE " " ";" words "${text}")
-  set(wrapped "")
-  foreach(word IN LISTS words)
-    string(LENGTH "${line} ${word}" length)
-    if(NOT line MATCHES "^ *$" AND length GREATER 77)
-      string(APPEND wrapped "${line}\n")
-      set(line "${pad}${word}")
-    elseif(NOT line MATCHES "^ *$")
-      string(APPEND line " ${word}")
-    else()
-      string(APPEND line "${word}")
-    endif()
-  endforeach()
-  set(${variable} "${wrapped}${line}" PARENT_SCOPE)
-endfunction()
-
-# The words of need, a row of ZORVAN_NEEDS (platform is the row's platform, where the need has
-# one; ALL: "compilers" and "platform" are every row's of this Debian release), as zorvan_unmet
-# takes them.
-function(zorvan_need_words need platform variable)
-  set(words "")
-  foreach(row IN LISTS ZORVAN_NEEDS)
-    if(row MATCHES "^${need}\\|(.*)$")
-      string(REPLACE " " ";" words "${CMAKE_MATCH_1}")
-    endif()
-  endforeach()
-  if(NOT words)
-    message(FATAL_ERROR "cmake/needs.cmake: no row for ${need}")
-  endif()
-  set(needs "")
-  foreach(word IN LISTS words)
-    if(word STREQUAL "compilers")
-      foreach(name IN LISTS ZORVAN_PLATFORMS)
-        zorvan_platform_needs(${name} row COMPILER_ONLY)
-        list(APPEND needs ${row})
-      endforeach()
-    elseif(word STREQUAL "platform" AND platform STREQUAL "ALL")
-      foreach(name IN LISTS ZORVAN_PLATFORMS)
-        zorvan_platform_needs(${name} row)
-        list(APPEND needs ${row})
-      endforeach()
-    elseif(word STREQUAL "platform")
-      zorvan_platform_needs(${platform} row)
-      list(APPEND needs ${row})
-    else()
-      list(APPEND needs ${word})
-    endif()
-  endforeach()
-  list(REMOVE_DUPLICATES needs)
-  set(${variable} ${needs} PARENT_SCOPE)
-endfunction()
-
-# What this machine lacks for need (a row of ZORVAN_NEEDS; platform is the row's platform, where
-# the need has one), as one sentence naming what to install; empty when nothing is missing.
-function(zorvan_missing need platform variable)
-  zorvan_need_words(${need} "${platform}" needs)
-  zorvan_unmet("${needs}" missing)
-  set(${variable} "${missing}" PARENT_SCOPE)
-endfunction()
-
 # Every package that a test or a platform of this Debian release needs beyond the
 # prerequisites, in packages; the foreign Debian architectures of those, in architectures.
 function(zorvan_install_lists packages architectures)
@@ -266,13 +223,10 @@ function(zorvan_install_lists packages architectures)
   set(foreign "")
   foreach(row IN LISTS ZORVAN_NEEDS)
     string(REGEX REPLACE "\\|.*" "" need "${row}")
-    zorvan_need_words(${need} ALL needs)
-    foreach(word IN LISTS needs)
-      zorvan_need_package(${word} package)
+    zorvan_need_words(${need} ALL words)
+    foreach(word IN LISTS words)
+      zorvan_need_package(${word} package foreign)
       list(APPEND all ${package})
-      if(package MATCHES ":(.+)$")
-        list(APPEND foreign ${CMAKE_MATCH_1})
-      endif()
     endforeach()
   endforeach()
   list(REMOVE_DUPLICATES all)

@@ -26,7 +26,7 @@ endfunction()
 
 if(ZORVAN_RELEASE)
   include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
-  zorvan_missing(dist "" missing)
+  zorvan_unmet(dist missing "")
   if(missing)
     message(FATAL_ERROR "The release cannot be made here: ${missing}")
   endif()
