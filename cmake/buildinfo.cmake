@@ -186,7 +186,7 @@ function(zorvan_write_buildinfo file version epoch build_root platforms dist_dir
   execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE architecture
     OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   list(TRANSFORM artifacts PREPEND ${dist_dir}/)
-  set(text "Format: 1.0\nSource: zorvan\nVersion: ${version}\nBuild-Origin: ${pretty}\n"
+  string(CONCAT text "Format: 1.0\nSource: zorvan\nVersion: ${version}\nBuild-Origin: ${pretty}\n"
     "Build-Debian-Version: ${debian_version}\nBuild-Architecture: ${architecture}\n"
     "Environment:\n SOURCE_DATE_EPOCH=\"${epoch}\"\nChecksums-Sha256:")
   zorvan_sum_lines(text ${artifacts})

@@ -1,8 +1,6 @@
-# Packs a release: the source tarball zorvan-VERSION.tar.gz of SOURCE_DIR, then cpack in the
-# build directory of each of PLATFORMS, BUILD_ROOT/<platform>, into a packages/ directory emptied
-# first; gathers into DIST_DIR exactly ARTIFACTS and the source tarball, with
-# zorvan-VERSION.buildinfo (what made them) and SHA256SUMS over them all. Anything missing or
-# unexpected stops it with one line.
+# Packs a release into DIST_DIR: the source tarball of SOURCE_DIR, then what cpack makes in each
+# of PLATFORMS' builds (BUILD_ROOT/<platform>), which must be exactly ARTIFACTS, with
+# zorvan-VERSION.buildinfo and SHA256SUMS over them all. Anything missing or unexpected stops it.
 # Usage: cmake -D DIST_DIR=... -D SOURCE_DIR=... -D VERSION=... -D ZORVAN_SOURCE_DATE_EPOCH=...
 #        -D BUILD_ROOT=... -D PLATFORMS=name;... -D ARTIFACTS=name;... -P dist.cmake
 cmake_minimum_required(VERSION 3.25)

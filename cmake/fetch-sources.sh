@@ -1,11 +1,9 @@
 #!/bin/sh
-# Fetches the Debian source packages that rows of cmake/platforms.txt build from (musl for
-# riscv64 on Debian 12), or those named, into the source cache (cmake/platforms.cmake says where:
-# root's shared one, or the user's own). apt fetches them and checks them against the archive's
-# signed indexes, but with a configuration of its own, kept in apt/ of the cache: deb-src
-# entries for the Debian archives the host's apt uses (of Origin Debian: a third-party source may
-# publish no source index), its own lists and package cache. Nothing of the host's apt changes,
-# and no root is needed.
+# Fetches the Debian source packages that rows of cmake/platforms.txt build from, or those named,
+# into the source cache (cmake/platforms.cmake says where), as any user. apt checks them against
+# the archive's signed indexes, with a configuration of its own kept in apt/ of the cache:
+# deb-src entries for the archives of Origin Debian that the host's apt uses (another may publish
+# no sources), its own lists and package cache. Nothing of the host's apt changes.
 # Usage: sh cmake/fetch-sources.sh [SOURCE[=VERSION]...]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)

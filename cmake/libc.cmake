@@ -1,10 +1,8 @@
-# The C library that the platform's release links, as its row names it (zorvan_platform_libc):
-# musl through musl-gcc's specs, Debian's musl-dev's or those of musl built here from Debian's
-# source; glibc and Windows' msvcrt are the compiler's own. Included by CMakeLists.txt where the
-# build is the release's (the toolchain file). The specs go to zorvan alone: they leave out the C++
-# library's headers (written for glibc), and zorvan needs nothing of the C++ library at run time
-# (it throws nothing, asks no type and includes only C headers), while the unit tests need a C++
-# library: the compiler's own, against its own C library (tests/CMakeLists.txt).
+# The C library a release build links, as its row says: musl through musl-gcc's specs (Debian's
+# musl-dev's, or those of musl built here from Debian's source); glibc and msvcrt are the
+# compiler's own. The specs go to zorvan alone: they leave out the C++ library's headers, and
+# zorvan needs nothing of it at run time (it throws nothing, asks no type, includes only C
+# headers), while the unit tests link the compiler's own C++ and C libraries.
 zorvan_platform_row(${ZORVAN_PLATFORM} libc)
 set(ZORVAN_LIBC_FLAGS "")
 if(libc_musl_dsc)
@@ -13,13 +11,11 @@ elseif(libc_musl_specs)
   set(ZORVAN_LIBC_FLAGS -specs=${libc_musl_specs})
 endif()
 
-# musl from Debian's source package, where the row's architecture has no musl-dev: its .dsc the
-# one the platform table pins by its SHA256, unpacked by dpkg-source (which checks the files
-# against the .dsc's checksums) and built into musl/ of this tree, static, with musl's own flags
-# whatever the environment's, for the same bytes every time. musl's configure and Makefile take
-# the tree's path unquoted, so they run in the source tree itself (its srcdir "."), install below
-# the prefix "/" into a DESTDIR given relative to it, and musl-specs.sh writes the gcc specs for
-# where musl lies: a tree whose path holds a space builds it too.
+# musl from Debian's source package where the architecture has no musl-dev: the .dsc the table
+# pins, unpacked by dpkg-source (which checks the files against it), built static into musl/ of
+# this tree with musl's own flags, whatever the environment's. musl's configure and Makefile take
+# paths unquoted: they run in the source tree itself, install into a DESTDIR relative to it, and
+# musl-specs.sh writes the specs, so that a path with a space builds it too.
 if(libc_musl_dsc)
   file(SHA256 ${libc_musl_dsc} musl_dsc_sha256)
   if(NOT musl_dsc_sha256 STREQUAL libc_musl_dsc_sha256)

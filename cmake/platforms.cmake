@@ -1,13 +1,11 @@
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   cmake_minimum_required(VERSION 3.25) # run as a script: see its end
 endif()
-# The one reader of the platform table, platforms.txt, for CMake; shell scripts read what
-# `ZORVAN_LIST=rows` prints (tests/lib.sh's each_row).
+# The reader of the platform table, platforms.txt; shell scripts read what it prints (its end).
 
-# Reads a table (platforms.txt, and the tests' own): lines of |-separated columns, the first
-# naming them; blank lines and # comments are passed over. Sets <prefix>_columns, <prefix>_rows
-# (each row's first column, which names it) and <prefix>_<row>_<column>. A row of another width,
-# or named twice, stops it.
+# Reads a table (platforms.txt, the tests' own): |-separated columns, named by the first line; #
+# comments and blank lines are passed over. Sets <prefix>_columns, <prefix>_rows (each row's
+# first column) and <prefix>_<row>_<column>. A row of another width, or named twice, stops it.
 function(zorvan_read_table file prefix)
   file(READ ${file} text)
   string(REGEX REPLACE "(^|\n)(#[^\n]*\n)+" "\\1" text "${text}")
@@ -39,9 +37,9 @@ function(zorvan_read_table file prefix)
 endfunction()
 zorvan_read_table(${CMAKE_CURRENT_LIST_DIR}/platforms.txt ZORVAN_PLATFORM)
 
-# The Debian release this machine runs, as its major version (/etc/debian_version), or "" where
-# it runs none; testing and unstable ("trixie/sid") are the newest release the table names.
-# Given ZORVAN_DEBIAN_RELEASE, the table is read as that release has it, on any machine.
+# The Debian release this machine runs (/etc/debian_version's major version; testing and
+# unstable, "trixie/sid", are the newest the table names), or "" off Debian. Given
+# ZORVAN_DEBIAN_RELEASE, the table is read as that release has it, on any machine.
 set(releases "")
 foreach(name IN LISTS ZORVAN_PLATFORM_rows)
   string(REPLACE " " ";" row_releases "${ZORVAN_PLATFORM_${name}_debian}")
@@ -60,12 +58,10 @@ if(NOT DEFINED ZORVAN_DEBIAN_RELEASE)
   endif()
 endif()
 
-# What is fetched or made once for every build is kept in a cache of each kind: sources/, the
-# source packages rows build from (cmake/fetch-sources.sh), and vm/, the virtual machine
-# (cmake/make-vm-image.sh). Root's are in /var/cache/zorvan, readable by every user; anyone
-# else's in their own (~/.cache/zorvan), or root's where they have none of that kind and root
-# has. ZORVAN_CACHE, given to configure or in the environment, puts both below it; a build may
-# be given another source cache alone (-D ZORVAN_SOURCE_CACHE=...).
+# What is fetched or made once for every build: sources/ (cmake/fetch-sources.sh) and vm/
+# (cmake/make-vm-image.sh). Root's are in /var/cache/zorvan, readable by all; anyone else's in
+# ~/.cache/zorvan, or root's where they have none of that kind. ZORVAN_CACHE (configure's or the
+# environment's) puts both below it; -D ZORVAN_SOURCE_CACHE=... moves the sources alone.
 if(NOT ZORVAN_CACHE)
   set(ZORVAN_CACHE "$ENV{ZORVAN_CACHE}")
 endif()
@@ -89,10 +85,9 @@ endif()
 set(ZORVAN_VM_IMAGE ${cache_vm})
 
 # What each row means on this Debian release, worked out once: ZORVAN_PLATFORMS, the rows it
-# builds, in the table's order; and for every row, ZORVAN_PLATFORM_<name>_ with absent (why this
-# release does not build it, or ""), c_library (musl, glibc or msvcrt), musl_specs (the gcc specs
-# of Debian's musl-dev, "" where musl is built from source), and musl_source_version, musl_dsc
-# (in the source cache) and musl_dsc_sha256 where it is.
+# builds; for each row ZORVAN_PLATFORM_<name>_ absent (why it does not), c_library (musl, glibc,
+# msvcrt), musl_specs (Debian's musl-dev's gcc specs), and where musl is built from source
+# instead, musl_source_version, musl_dsc (in the source cache) and musl_dsc_sha256.
 set(ZORVAN_PLATFORMS "")
 foreach(name IN LISTS ZORVAN_PLATFORM_rows)
   set(row ZORVAN_PLATFORM_${name})
@@ -105,11 +100,7 @@ foreach(name IN LISTS ZORVAN_PLATFORM_rows)
     list(APPEND ZORVAN_PLATFORMS ${name})
   endif()
   set(libc ${${row}_libc})
-  set(${row}_c_library ${libc})
-  set(${row}_musl_specs "")
-  foreach(column IN ITEMS musl_source_version musl_dsc musl_dsc_sha256)
-    set(${row}_${column} "")
-  endforeach()
+  set(${row}_c_library ${libc}) # and the musl columns unset: ""
   if(libc MATCHES "-musl")
     set(${row}_c_library musl)
     set(${row}_musl_specs /usr/lib/${libc}/musl-gcc.specs)
@@ -131,8 +122,7 @@ endforeach()
 list(APPEND ZORVAN_PLATFORM_columns c_library musl_specs musl_source_version musl_dsc
   musl_dsc_sha256)
 
-# Sets <prefix>_<column> in the caller's scope for every column of platform's row, those worked
-# out above too. A platform that is no row stops the configuration.
+# Sets <prefix>_<column> for every column of platform's row, those worked out above too.
 function(zorvan_platform_row platform prefix)
   if(NOT platform IN_LIST ZORVAN_PLATFORM_rows)
     message(FATAL_ERROR "No platform ${platform} in cmake/platforms.txt")
@@ -150,13 +140,11 @@ endfunction()
 function(zorvan_triplet_key triplet variable)
   string(TOLOWER "${triplet}" triplet)
   string(REGEX REPLACE "-.*" "" processor "${triplet}")
-  foreach(alias IN ITEMS "^(amd64|x64)$=x86_64" "^(i[3-7]86|x86)$=i686" "^arm64$=aarch64"
-      "^ppc64le$=powerpc64le" "^arm.*=arm")
-    string(REPLACE "=" ";" alias "${alias}")
-    list(GET alias 0 spelling)
-    list(GET alias 1 canonical)
-    string(REGEX REPLACE "${spelling}" "${canonical}" processor "${processor}")
-  endforeach()
+  string(REGEX REPLACE "^(amd64|x64)$" "x86_64" processor "${processor}")
+  string(REGEX REPLACE "^(i[3-7]86|x86)$" "i686" processor "${processor}")
+  string(REGEX REPLACE "^arm64$" "aarch64" processor "${processor}")
+  string(REGEX REPLACE "^ppc64le$" "powerpc64le" processor "${processor}")
+  string(REGEX REPLACE "^arm.*" "arm" processor "${processor}")
   set(system other)
   if(triplet MATCHES "mingw|windows|cygwin|msys")
     set(system windows)
@@ -170,8 +158,7 @@ function(zorvan_triplet_key triplet variable)
   set(${variable} "${processor} ${system} ${float}" PARENT_SCOPE)
 endfunction()
 
-# The row for a compiler whose target triplet is triplet (-dumpmachine), of every row (a host of
-# a row this Debian release has not is still one), or "" when no row is that platform.
+# The row of any release for a compiler whose target triplet (-dumpmachine) is triplet, or "".
 function(zorvan_platform_for_triplet triplet variable)
   zorvan_triplet_key("${triplet}" key)
   foreach(name IN LISTS ZORVAN_PLATFORM_rows)
@@ -196,9 +183,9 @@ function(zorvan_platform_artifacts platform version variable)
   set(${variable} ${artifacts} PARENT_SCOPE)
 endfunction()
 
-# The program that runs platform's programs here, in variable (<variable>-NOTFOUND when missing;
-# empty where they run as they are): the one lookup of a runner. Debian's wine64 keeps its loader
-# out of PATH, and the wrapper on PATH may pick the 32-bit one: /usr/lib/wine first.
+# What runs platform's programs here (<variable>-NOTFOUND when missing, "" where they run as they
+# are). Debian's wine64 keeps its loader out of PATH, and the wrapper on PATH may pick the 32-bit
+# one: /usr/lib/wine first.
 function(zorvan_find_runner platform variable)
   set(runner ${ZORVAN_PLATFORM_${platform}_runner})
   if(runner)
@@ -223,9 +210,8 @@ function(zorvan_add_platform_build platform testing)
     BUILD_ALWAYS ON)
 endfunction()
 
-# Prints the list that ZORVAN_LIST names, the caller's list_<name>: its words on one line for
-# each name given after WORDS, a line each for each name after LINES. The one printer of every
-# list the machinery gives (this file's and needs.cmake's).
+# Prints the caller's list_<ZORVAN_LIST>: on one line if it is named after WORDS, a line an item
+# if after LINES. Every list of this file and needs.cmake.
 function(zorvan_print_list)
   cmake_parse_arguments(PARSE_ARGV 0 print "" "" "WORDS;LINES")
   set(separator " ")
@@ -239,16 +225,11 @@ function(zorvan_print_list)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${text}")
 endfunction()
 
-# cmake -D ZORVAN_LIST=<list> -P cmake/platforms.cmake prints, for this machine's Debian release
-# (what each row needs, needs.cmake prints):
-# - release: the release, as the table is read for it;
-# - sources: the source packages to fetch into the source cache, as name=version
-#   (cmake/fetch-sources.sh fetches them); source-cache: where; vm-cache: where
-#   cmake/make-vm-image.sh makes the virtual machine;
-# - rows: the table's header and the columns worked out above, then a row a line, for shell
-#   scripts (tests/lib.sh's each_row); a musl built from source taken to be in
-#   ZORVAN_BUILD_ROOT/<platform> (build-release, the release's tree, unless given);
-# - absent: each row it has not, with why.
+# cmake -D ZORVAN_LIST=<list> -P cmake/platforms.cmake prints, for this machine's Debian release:
+# release; sources, what cmake/fetch-sources.sh fetches (name=version); source-cache and
+# vm-cache; rows, the table with the columns worked out above, for tests/lib.sh's each_row (a
+# musl built from source taken to be in ZORVAN_BUILD_ROOT/<platform>, build-release unless
+# given); absent, each row it has not, with why.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   if(NOT ZORVAN_BUILD_ROOT)
     set(ZORVAN_BUILD_ROOT ${CMAKE_CURRENT_LIST_DIR}/../build-release)

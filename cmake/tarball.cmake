@@ -1,7 +1,6 @@
-# zorvan_write_tar_gz(): members of directory (paths relative to it) into archive, under top/,
-# with the bytes depending on nothing but the files' contents and exec bits: names sorted, root
-# as owner, modes rw-r--r-- or rwxr-xr-x, every time the epoch's; gzip -n leaves out the tar's
-# name and time. The one way a tar.gz of zorvan is packed.
+# Packs members of directory (paths relative to it) into archive under top/, its bytes depending
+# on nothing but the files' contents and exec bits: names sorted, root's, modes 644 or 755, the
+# epoch's time; gzip -n leaves out name and time. The one way a tar.gz of zorvan is packed.
 function(zorvan_write_tar_gz directory members top epoch archive)
   file(REMOVE ${archive})
   execute_process(COMMAND tar --sort=name --owner=0 --group=0 --numeric-owner --format=gnu
