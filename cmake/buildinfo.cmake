@@ -4,8 +4,8 @@
 # this names. Nothing of the machine but that: no path, host name, user or time.
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 
-# A find_program validator: no link to ccache, whose compiler links (Debian's /usr/lib/ccache)
-# run the next program of the same name on PATH that is none.
+# Debian's ccache links (/usr/lib/ccache) run the next program of their name on PATH that is no
+# link to ccache: a find_program validator that passes over them.
 function(zorvan_not_ccache result path)
   file(REAL_PATH ${path} real)
   if(real MATCHES "/ccache$")
@@ -32,11 +32,9 @@ function(zorvan_behind_wrapper program variable)
   set(${variable} ${path} PARENT_SCOPE)
 endfunction()
 
-# What builds and packs the platform whose build is in build_dir: the tools it ran, as it
-# recorded them (build-tools.txt: its compiler, binutils, the resource compiler), what its
-# compiler runs and links in (cc1plus, as, ld, libgcc, msvcrt), and the musl it links. A probe
-# that fails, or answers with a name it did not find (gcc echoes a name back), stops the
-# release: a gap here would drop a package from the buildinfo unseen.
+# What builds the platform whose build is in build_dir: the tools it ran (build-tools.txt), what
+# its compiler runs and links in (cc1plus, as, ld, libgcc, msvcrt) and its musl-dev. A probe that
+# fails or names no file (gcc echoes a name back) stops it: a package would be left out unseen.
 function(zorvan_platform_inputs build_dir platform variable)
   zorvan_platform_row(${platform} row)
   file(STRINGS ${build_dir}/build-tools.txt tools) # stops where the build recorded none
@@ -68,11 +66,9 @@ function(zorvan_platform_inputs build_dir platform variable)
   set(${variable} ${paths} PARENT_SCOPE)
 endfunction()
 
-# The Debian packages whose file the one at path is, from `dpkg-query -S`'s answer (text) for
-# names, the names dpkg may know it by (zorvan_dpkg_names) in the order they count; "" where it
-# is no package's. dpkg gives a name's diversion before the packages that ship it, and the first
-# line decides: where a package diverts it ("diversion by P from: name") the file there is P's,
-# where the machine's admin did ("local diversion from: name") no package's.
+# The Debian packages of a file, from `dpkg-query -S`'s answer (text) for names, the names dpkg may
+# know it by in the order they count; "" for none. The first line naming a name decides: dpkg
+# gives diversions first ("diversion by P from:" P's; "local diversion from:", the admin's: none).
 function(zorvan_dpkg_owners names text variable)
   string(REPLACE "\n" ";" lines "${text}")
   set(known "")
@@ -97,9 +93,8 @@ function(zorvan_dpkg_owners names text variable)
   set(${variable} "${owners}" PARENT_SCOPE)
 endfunction()
 
-# The names dpkg may know the file at path by, in the order they count: the path it ran by and
-# the file it resolves to (through the alternatives), each also by its /bin or /lib name, as
-# dpkg records it on a merged /usr.
+# The names dpkg may know the file at path by: the file it resolves to (through the
+# alternatives), then the path, each also as /bin or /lib, as dpkg may record it on a merged /usr.
 function(zorvan_dpkg_names path variable)
   file(REAL_PATH ${path} real)
   set(names "")
@@ -136,8 +131,8 @@ function(zorvan_sum_lines variable)
   set(${variable} "${${variable}}" PARENT_SCOPE)
 endfunction()
 
-# Writes file for the release of version made at epoch from the builds of platforms, each in
-# build_root/<platform>, with the SHA256 and size of each of artifacts (names in dist_dir).
+# Writes file for the release of version made at epoch from platforms' builds in build_root, with
+# the SHA256 and size of each of artifacts (in dist_dir).
 function(zorvan_write_buildinfo file version epoch build_root platforms dist_dir artifacts)
   # What packs them: the cmake that runs this, and what cpack and the archives run.
   set(paths ${CMAKE_COMMAND})
@@ -151,9 +146,8 @@ function(zorvan_write_buildinfo file version epoch build_root platforms dist_dir
     list(APPEND paths ${inputs})
     list(APPEND sources ${ZORVAN_PLATFORM_${platform}_musl_dsc}) # Debian's source of its musl
   endforeach()
-  # Each path as its package sees it, every name asked of dpkg-query at once (it fails when any
-  # is no package's; its answer for the others stands). A path that no package has is named by
-  # the name it ran by, with the version it says.
+  # Every name asked of dpkg-query at once (it fails when any is no package's, and answers for the
+  # others); a tool of no package is named with the version it says.
   list(REMOVE_DUPLICATES paths)
   set(asked "")
   foreach(path IN LISTS paths)

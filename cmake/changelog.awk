@@ -1,14 +1,11 @@
-# CHANGELOG.md to the package changelogs, run by changelog.cmake: writes out/debian (the .deb's),
-# out/debian-source (the Debian source package's, Debian revision 1) and out/rpm, and prints the
-# newest release's version, date and epoch. Each note is carried byte for byte but where it is
-# reflowed within 79 columns, as dch wraps (greedy, between words; a word wider than a line
-# stands whole on its own).
+# CHANGELOG.md to the package changelogs: writes out/debian (the .deb's), out/debian-source (with
+# Debian's revision 1) and out/rpm, and prints the newest release's version, date and epoch. Each
+# note is carried byte for byte, reflowed within 79 columns as dch does (greedy, between words).
 # Usage: awk -v out=DIR -v contact=NAME -f changelog.awk CHANGELOG.md
 function fail(why) { print "CHANGELOG.md: " why > "/dev/stderr"; failed = 1; exit 1 }
 function date(format,    command, said) {
     command = "LC_ALL=C date -u -d " day " '+" format "'"
-    if ((command | getline said) <= 0) fail("'" day "' is no date")
-    close(command)
+    if ((command | getline said) <= 0 || close(command)) fail("'" day "' is no date")
     return said
 }
 function wrap(text, first, rest,    line, word, bare, wrapped) {

@@ -1,8 +1,6 @@
-# Reads CHANGELOG.md, the one home of each release's date and notes, at configure time: checks
-# that its newest release (below an "## [Unreleased]" heading, if any) is PROJECT_VERSION and
-# sets ZORVAN_RELEASE_DATE (YYYY-MM-DD), ZORVAN_SOURCE_DATE_EPOCH (below), and
-# ZORVAN_CHANGELOGS, the directory where changelog.awk wrote every release in each package
-# format's own form: debian, debian-source and rpm.
+# Reads CHANGELOG.md, the one home of each release's date and notes: checks that its newest
+# release (below "## [Unreleased]", if any) is PROJECT_VERSION, and sets ZORVAN_RELEASE_DATE,
+# ZORVAN_SOURCE_DATE_EPOCH (below) and ZORVAN_CHANGELOGS, where changelog.awk wrote the packages'.
 set(changelog_file ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_file})
 set(ZORVAN_CHANGELOGS ${CMAKE_BINARY_DIR}/changelogs)
@@ -20,10 +18,9 @@ if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
 endif()
 set(ZORVAN_RELEASE_DATE ${CMAKE_MATCH_2})
 
-# The one time that may reach an artifact (archive entries, package dates, the source tarball),
-# under this one name: SOURCE_DATE_EPOCH when set at configure time (the release hands its own
-# down to each platform's build), else the day of the newest release, 00:00 UTC, as Debian's
-# tools take it from debian/changelog: the same sources give the same bytes with or without git.
+# The one time that may reach an artifact: SOURCE_DATE_EPOCH when set at configure time (the
+# release hands its own down to each platform's build), else the newest release's day, 00:00 UTC,
+# as Debian's tools take it from debian/changelog: the same bytes with or without git.
 if(NOT ZORVAN_SOURCE_DATE_EPOCH)
   set(ZORVAN_SOURCE_DATE_EPOCH ${CMAKE_MATCH_3})
   if(DEFINED ENV{SOURCE_DATE_EPOCH})

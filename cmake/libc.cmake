@@ -12,35 +12,62 @@ elseif(libc_musl_specs)
 endif()
 
 # musl from Debian's source package where the architecture has no musl-dev: the .dsc the table
-# pins, unpacked by dpkg-source (which checks the files against it), built static into musl/ of
-# this tree with musl's own flags, whatever the environment's. musl's configure and Makefile take
-# paths unquoted: they run in the source tree itself, install into a DESTDIR relative to it, and
-# musl-specs.sh writes the specs, so that a path with a space builds it too.
+# pins, unpacked by dpkg-source (which checks the files against it), built static with musl's own
+# flags, whatever the environment's. It is built once into the musl cache, where every build
+# here finds it by the .dsc's SHA256 and the compiler and assembler that build it, and musl/ of
+# this tree links to it; where that cache is another user's, it is built into musl/ itself.
+# musl's configure and Makefile take paths unquoted: they run in the source tree itself, install
+# into a DESTDIR relative to it, and musl-specs.sh writes the specs, so that a path with a space
+# builds it too.
 if(libc_musl_dsc)
   file(SHA256 ${libc_musl_dsc} musl_dsc_sha256)
   if(NOT musl_dsc_sha256 STREQUAL libc_musl_dsc_sha256)
     message(FATAL_ERROR "${libc_musl_dsc} is not the source that cmake/platforms.txt pins: "
       "its SHA256 is ${musl_dsc_sha256}, not ${libc_musl_dsc_sha256}")
   endif()
+  execute_process(COMMAND ${CMAKE_C_COMPILER} -print-prog-name=as OUTPUT_VARIABLE as
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(key ${libc_musl_dsc_sha256})
+  foreach(tool IN ITEMS ${CMAKE_C_COMPILER} ${as})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${tool} --version OUTPUT_VARIABLE said)
+    string(REGEX MATCH "^[^\n]*" said "${said}")
+    string(SHA256 key "${key} ${said}")
+  endforeach()
+  set(musl_dir ${ZORVAN_MUSL_CACHE}/${key})
+  execute_process(COMMAND sh -c "mkdir -p \"$1\" && chmod a+rx \"$1\" && test -w \"$1\""
+    sh ${ZORVAN_MUSL_CACHE} RESULT_VARIABLE unwritable OUTPUT_QUIET ERROR_QUIET)
+  if(IS_SYMLINK ${CMAKE_BINARY_DIR}/musl)
+    file(REMOVE ${CMAKE_BINARY_DIR}/musl)
+  endif()
+  if(unwritable AND NOT EXISTS ${musl_dir}/lib/musl-gcc.specs)
+    set(musl_dir ${CMAKE_BINARY_DIR}/musl)
+  else()
+    file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/musl)
+    file(CREATE_LINK ${musl_dir} ${CMAKE_BINARY_DIR}/musl SYMBOLIC)
+  endif()
+endif()
+if(libc_musl_dsc AND NOT EXISTS ${musl_dir}/lib/musl-gcc.specs)
   include(ExternalProject)
-  set(musl_dir ${CMAKE_BINARY_DIR}/musl)
-  set(musl_source ${musl_dir}-build/src/musl)
-  file(RELATIVE_PATH musl_destdir ${musl_source} ${musl_dir})
-  file(WRITE ${musl_dir}-build/dsc.sha256 "${libc_musl_dsc_sha256}  ${libc_musl_dsc}\n")
+  set(musl_source ${CMAKE_BINARY_DIR}/musl-build/src/musl)
+  file(RELATIVE_PATH musl_destdir ${musl_source} ${musl_dir}.new)
+  file(WRITE ${CMAKE_BINARY_DIR}/musl-build/dsc.sha256 "${libc_musl_dsc_sha256}  ${libc_musl_dsc}\n")
   ExternalProject_Add(musl
-    PREFIX ${musl_dir}-build
+    PREFIX ${CMAKE_BINARY_DIR}/musl-build
     SOURCE_DIR ${musl_source}
     BUILD_IN_SOURCE TRUE
     # The pin is checked again when the source is unpacked: the cache may change after configure.
-    DOWNLOAD_COMMAND ${CMAKE_COMMAND} -E rm -rf <SOURCE_DIR>
-      COMMAND sha256sum --check --quiet --strict ${musl_dir}-build/dsc.sha256
+    DOWNLOAD_COMMAND ${CMAKE_COMMAND} -E rm -rf <SOURCE_DIR> ${musl_dir}.new
+      COMMAND sha256sum --check --quiet --strict ${CMAKE_BINARY_DIR}/musl-build/dsc.sha256
       COMMAND dpkg-source -x ${libc_musl_dsc} <SOURCE_DIR>
     CONFIGURE_COMMAND ${CMAKE_COMMAND} -E env --unset=CFLAGS --unset=CPPFLAGS --unset=LDFLAGS
       CC=${CMAKE_C_COMPILER} ./configure --target=${platform_triplet} --disable-shared
       --disable-wrapper --prefix=/
     BUILD_COMMAND $(MAKE)
+    # Made whole beside its place, then moved there: a build beside this one may be making it too.
     INSTALL_COMMAND $(MAKE) install DESTDIR=${musl_destdir}
-      COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/musl-specs.sh ${musl_dir}
+      COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/musl-specs.sh ${musl_dir} ${musl_dir}.new
+      COMMAND sh -c "chmod -R a+rX \"$1.new\" && mv -T \"$1.new\" \"$1\" 2>/dev/null || rm -rf \"$1.new\""
+        sh ${musl_dir}
     BUILD_BYPRODUCTS ${musl_dir}/lib/libc.a)
   add_dependencies(zorvan_core musl)
   add_dependencies(zorvan musl)

@@ -1,11 +1,9 @@
 #!/bin/sh
 # Makes, as root, the virtual machine that runs the 32-bit zorvan.exe. Debian's wine32 must not
-# be installed here: its wine wrapper would then start every program with the 32-bit loader, the
-# 64-bit ones too. So an amd64 guest under qemu-system-x86_64 runs it: a root made by debootstrap
-# of this machine's Debian release, with the wine installed here and wine32:i386 of the same
-# version. Its first boot makes the wine prefix, which no test boot then pays for. Kept in the VM
-# cache (cmake/platforms.cmake says where): root.img, vmlinuz and initrd.img, readable by every
-# user (tests boot them as a snapshot), and made-from.txt, what they were made from.
+# be installed here: its wine wrapper would then start every program, the 64-bit ones too, with
+# the 32-bit loader. So an amd64 guest of this Debian release runs the wine installed here with
+# wine32:i386 of its version; its first boot makes the wine prefix. Kept in the VM cache
+# (platforms.cmake says where), readable by all: root.img, vmlinuz, initrd.img and made-from.txt.
 # Usage: sh cmake/make-vm-image.sh           makes it, unless it is up to date
 #        sh cmake/make-vm-image.sh --check   says whether it is up to date (status 0) or why not
 set -eu
@@ -15,8 +13,8 @@ release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 wine=$(dpkg-query -W -f '${Version}' wine 2>/dev/null || :)
 files="root.img vmlinuz initrd.img made-from.txt"
 
-# The one rule of whether the image is up to date: it was made by this script, for this Debian
-# release, with the wine installed here; not what the archive or apt's lists hold now.
+# The one rule: the image is up to date if made by this script, for this Debian release, with the
+# wine installed here; whatever the archive or apt's lists hold now.
 record() { printf 'script %s\nrelease %s\nwine %s\n' "$(sha256sum <"$here/make-vm-image.sh" | cut -d' ' -f1)" \
     "$release" "${wine:-none}"; }
 why=""
@@ -51,7 +49,7 @@ mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 'Lab
 echo "make-vm-image.sh: debootstrap $release from $mirror"
 debootstrap --variant=minbase "$release" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
     fail debootstrap "debootstrap failed"
-# The guest installs from the archives this machine's apt uses, which served the wine here.
+# From the archives this machine's apt uses, which served the wine here.
 cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null || :
 [ -f /etc/apt/sources.list ] && cp /etc/apt/sources.list "$root/etc/apt/sources.list"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
@@ -64,9 +62,8 @@ unshare -m sh -c 'for dir in proc sys dev dev/pts; do mount --bind "/$dir" "$1/$
     sh "$root" "$packages" >"$work/install.log" 2>&1 || fail install "installing $packages in the guest failed"
 record >"$work/made-from.txt"
 
-# PID 1 of the guest: mounts what a run needs, unpacks the job from the second disk (a tar), runs
-# its job.sh as root, writes the accelerator (KVM gives the guest its clock, TCG none), packs the
-# job's out/ onto the third disk and powers off, whatever failed.
+# PID 1 of the guest: runs job.sh of the tar on the second disk as root, notes the accelerator
+# (KVM gives the guest its clock), packs out/ onto the third disk and powers off, whatever failed.
 cat >"$root/sbin/zorvan-vm-init" <<'INIT'
 #!/bin/sh
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8

@@ -2,10 +2,9 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   cmake_minimum_required(VERSION 3.25) # run as a script: see its end
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
-# What building and testing needs at all, on Debian (the README's first install line), and what
-# each test needs beyond it: the tests register from this (a test whose needs this machine lacks
-# is registered as skipped, and configure says what to install), the release asks it, and .ci/run
-# and the documents install from it.
+# What building and testing needs at all (the README's first install line), and each test beyond
+# it: a test whose needs this machine lacks is registered as skipped, configure saying what to
+# install. The release, the install lines and the benchmark ask it too.
 set(ZORVAN_PREREQUISITES cmake make g++ libgtest-dev googletest)
 
 # Test|what it needs, a word each: a program on PATH, as program@package where its Debian
@@ -47,11 +46,9 @@ foreach(row IN LISTS ZORVAN_NEEDS)
   string(REPLACE " " ";" ZORVAN_NEED_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
 endforeach()
 
-# What building platform here needs, and running its programs (but for COMPILER_ONLY): its
-# compiler; musl-dev of its architecture, or where musl is built from source, dpkg-source and the
-# source (/path@script: what a script of cmake/ puts there); its runner (a virtual machine's: the
-# emulator, what makes its guest, and vm, the guest itself; wine64's: wine, which starts its
-# server).
+# What building platform needs, and running its programs (but for COMPILER_ONLY): its compiler;
+# musl-dev, or dpkg-source and the source musl is built from (/path@script: what a script of
+# cmake/ puts there); its runner, with a VM's makings and the VM itself, or wine's server.
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE native_deb_arch
   OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 function(zorvan_platform_needs platform variable)
@@ -110,7 +107,7 @@ macro(zorvan_need_package word package)
   endif()
 endmacro()
 
-# How to add the Debian architectures foreign to dpkg, and the install lists with them.
+# How to add the architectures foreign to dpkg, then update the lists.
 function(zorvan_add_architectures foreign variable)
   list(REMOVE_DUPLICATES foreign)
   list(TRANSFORM foreign PREPEND "dpkg --add-architecture ")
@@ -118,10 +115,9 @@ function(zorvan_add_architectures foreign variable)
   set(${variable} "${add} && apt-get update" PARENT_SCOPE)
 endfunction()
 
-# Why this machine lacks thing (a word's part before @): "package" where its package (or script)
-# is what to install, "" where nothing lacks; asked once a configure. Programs are looked for on
-# PATH and in /usr/lib/wine (Debian's wine64 keeps its loader there); vm by make-vm-image.sh's
-# rule.
+# Why this machine lacks thing (a word's part before @): "package" where its package or script
+# brings it, "" where nothing lacks; asked once a configure. Programs are looked for on PATH and
+# in /usr/lib/wine, where Debian's wine64 keeps its loader.
 function(zorvan_why_unmet thing variable)
   get_property(known GLOBAL PROPERTY "ZORVAN_UNMET_${thing}" SET)
   if(known)
@@ -135,7 +131,7 @@ function(zorvan_why_unmet thing variable)
     set(why "needs root")
   elseif(thing STREQUAL "root")
     set(status 0)
-  elseif(thing STREQUAL "namespaces") # a chroot, or a container without the right to make them
+  elseif(thing STREQUAL "namespaces") # not in a chroot, nor a container without the right
     execute_process(COMMAND unshare -mn true RESULT_VARIABLE status OUTPUT_QUIET
       ERROR_VARIABLE error ERROR_STRIP_TRAILING_WHITESPACE)
     set(why "unshare -mn fails here: ${error}")
@@ -175,8 +171,8 @@ function(zorvan_why_unmet thing variable)
   set(${variable} "${why}" PARENT_SCOPE)
 endfunction()
 
-# What this machine lacks of words (zorvan_need_words'), or with a need's name and its platform,
-# of that need's, as one sentence naming what to install; "" when nothing is missing.
+# What this machine lacks of words (or of a need's, given its name and platform), as one sentence
+# naming what to install; "" when nothing is missing.
 function(zorvan_unmet words variable)
   if(ARGC GREATER 2)
     zorvan_need_words(${words} "${ARGV2}" words)
@@ -216,8 +212,8 @@ function(zorvan_unmet words variable)
   set(${variable} "${sentence}" PARENT_SCOPE)
 endfunction()
 
-# Every package that a test or a platform of this Debian release needs beyond the
-# prerequisites, in packages; the foreign Debian architectures of those, in architectures.
+# Every package a test or a platform of this Debian release needs beyond the prerequisites, and
+# the foreign architectures of those.
 function(zorvan_install_lists packages architectures)
   set(all "")
   set(foreign "")
@@ -238,14 +234,9 @@ function(zorvan_install_lists packages architectures)
   set(${architectures} ${foreign} PARENT_SCOPE)
 endfunction()
 
-# cmake -D ZORVAN_LIST=<list> -P cmake/needs.cmake prints (by platforms.cmake's printer), for this
-# machine's Debian release:
-# - prerequisites: what building and testing needs at all;
-# - packages: every other package a test needs, and a platform's build and run (compilers,
-#   musl-dev of each architecture or dpkg-dev to unpack musl's source, emulators);
-# - architectures: the foreign Debian architectures of those (dpkg --add-architecture);
-# - needs: the table, a row a line;
-# - missing: each platform of the release that this machine cannot build and run, with why.
+# cmake -D ZORVAN_LIST=<list> -P cmake/needs.cmake prints, for this machine's Debian release:
+# prerequisites; packages, all the others; architectures, theirs to add to dpkg; needs, the table;
+# missing, each platform this machine cannot build and run, with why.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   zorvan_install_lists(list_packages list_architectures)
   set(list_prerequisites ${ZORVAN_PREREQUISITES})
@@ -258,5 +249,5 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
       list(APPEND list_missing "${name}: ${why}")
     endif()
   endforeach()
-  zorvan_print_list(WORDS packages architectures prerequisites LINES needs missing)
+  zorvan_print_list("packages;architectures;prerequisites;needs;missing")
 endif()

@@ -7,13 +7,12 @@
 # The dist target over the builds build_<platform> of platforms in <build tree>/<platform> (made
 # by zorvan_add_platform_build); ALL given, the build makes it.
 function(zorvan_add_dist platforms)
-  set(builds "")
   set(artifacts "")
   foreach(platform IN LISTS platforms)
-    list(APPEND builds build_${platform})
     zorvan_platform_artifacts(${platform} ${PROJECT_VERSION} platform_artifacts)
     list(APPEND artifacts ${platform_artifacts})
   endforeach()
+  list(TRANSFORM platforms PREPEND build_ OUTPUT_VARIABLE builds)
   add_custom_target(dist ${ARGN}
     COMMAND ${CMAKE_COMMAND} -D DIST_DIR=${CMAKE_BINARY_DIR}/dist -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
             -D VERSION=${PROJECT_VERSION} -D ZORVAN_SOURCE_DATE_EPOCH=${ZORVAN_SOURCE_DATE_EPOCH}

@@ -1,10 +1,9 @@
 #!/bin/sh
-# Runs JOB_DIR/job.sh as root in the virtual machine that make-vm-image.sh made in IMAGE_DIR, in
-# one boot, and leaves in OUT_DIR what the job put in its out/, with its output (log), its status
-# (status), the guest's accelerator (accel: KVM or TCG) and console (console.log). Exits with the
-# job's status; 1 when qemu failed or the guest gave none. The root disk is a snapshot but with
-# --write (the first boot). KVM where /dev/kvm is open to whoever runs this, else (and where KVM
-# does not start) TCG. A guest still up after ZORVAN_VM_TIMEOUT seconds (600) is killed.
+# Runs JOB_DIR/job.sh as root in make-vm-image.sh's virtual machine in IMAGE_DIR, in one boot,
+# leaving in OUT_DIR the job's out/, its output (log), status, the accelerator (accel) and the
+# console (console.log); exits with the job's status, or 1. The root disk is a snapshot but with
+# --write. KVM where /dev/kvm is open to the caller and starts, else TCG. A guest still up after
+# ZORVAN_VM_TIMEOUT seconds (600) is killed.
 # Usage: vm-run.sh IMAGE_DIR JOB_DIR OUT_DIR [--write]   (ZORVAN_VM_QEMU: the qemu-system-x86_64)
 set -eu
 image=$1 job=$2 out=$3

@@ -11,7 +11,7 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 cmake_dir=$(dirname "$0")/../cmake
-list() { cmake -D ZORVAN_LIST="$1" -P "$cmake_dir/needs.cmake"; }
+list() { cmake -D ZORVAN_LIST="$1" -P "$cmake_dir/needs.cmake" | paste -sd ' '; }
 packages=" $(list packages) "
 architectures=" $(list architectures) "
 native=$(dpkg --print-architecture)

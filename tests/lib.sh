@@ -252,10 +252,10 @@ package_changelog_notes() { # .deb-or-.rpm [newest]
     esac
 }
 
-# lintian finds no error and no warning in what it is given (a .deb, a .changes), with the
-# options given; what else it says is shown.
-lintian_clean() { # file [option...]
-    lintian --fail-on error,warning "${@:2}" "$1" >"$work/lintian.log" 2>&1 ||
+# lintian finds no error and no warning in what it is given (.debs, a .changes), with the options
+# given, in one run; what else it says is shown.
+lintian_clean() { # file... [option...]
+    lintian --fail-on error,warning "$@" >"$work/lintian.log" 2>&1 ||
         fail "lintian: $(grep -v 'running with root' "$work/lintian.log")"
     grep -E '^[EWIPO]:' "$work/lintian.log"
 }

@@ -14,8 +14,9 @@ each_row <(platform_rows) of_platform
 [[ -n $dsc ]] || { fail "$platform builds no musl from source here"; finish; }
 cache=${dsc%/*}
 libc=$(basename "$dsc" .dsc)
+# With a musl cache of its own, empty: the build unpacks and builds musl.
 configure() { # build-dir cache
-    cmake -S "$source_dir" -B "$1" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain.cmake" \
+    ZORVAN_CACHE=$work/cache cmake -S "$source_dir" -B "$1" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/toolchain.cmake" \
         -DZORVAN_PLATFORM="$platform" -DBUILD_TESTING=OFF -DZORVAN_SOURCE_CACHE="$2" >"$1.log" 2>&1
 }
 

@@ -132,7 +132,8 @@ deb)
     /usr/bin/python3 -c 'import sys, debian.copyright
 debian.copyright.Copyright(open(sys.argv[1]), strict=True)' "$work/unpacked/usr/share/doc/zorvan/copyright" \
         2>"$work/dep5.err" || fail "copyright is not DEP-5: $(cat "$work/dep5.err")"
-    lintian_clean "$deb"
+    # Another platform's .deb is linted with the release's, every one in one run of lintian.
+    [[ -n $ZORVAN_EMULATOR ]] || lintian_clean "$deb"
     # dpkg -i and -r into a root of its own (root's alone): the machine's own package database
     # stays untouched.
     root=$work/root

@@ -5,10 +5,11 @@
 # first: dist/ holds this release alone, summed; every artifact carries the build's epoch;
 # shipped Linux binaries have no symbol table and no .comment, and are small and musl's where
 # their rows say so; both package changelogs carry every line of every note of CHANGELOG.md, read
-# here on its own; the manual page's example, run as printed, gives the count; the zips' exes
-# pass windows_test.sh's inspection; the buildinfo names what made it, each tool by an oracle of
-# its own (the compilers from the trees' compile commands). Then the dist target again in the
-# used trees, a stray file planted in dist/ and a zip and a cmake of no package first on PATH:
+# here on its own; lintian passes every .deb; the manual page's example, run as printed, gives
+# the count; the zips' exes pass windows_test.sh's inspection; the buildinfo names what made it,
+# each tool by an oracle of its own (the compilers from the trees' compile commands). Then the
+# dist target again in the used trees, a stray file planted in dist/ and a zip and a cmake of no
+# package first on PATH:
 # the same artifacts, nothing relinked, the buildinfo naming that zip and the cmake that ran; and
 # an artifact the packing was not told of stops it. dist/ is left as this build made it.
 # again: `cmake --workflow --preset release` from the release's own source tarball, with
@@ -90,6 +91,10 @@ each_row "$work/rows" in_buildinfo
 for artifact in "$dist"/*; do
     [[ $artifact == */SHA256SUMS || $artifact == *.buildinfo ]] || dated_by "$artifact" "$epoch"
 done
+
+# Every .deb of the release clean by lintian, in one run (the platforms' trees lint only their
+# native one).
+lintian_clean "$dist"/*.deb
 
 # The shipped Linux binaries: no symbol table, no compilers' names; x86_64's is musl's.
 for archive in "$dist"/zorvan-"$version"-linux-*.tar.gz; do
