@@ -7,9 +7,9 @@
 #   last commit would keep its own time in the RPM; and its mode, u+rwX,go=rX (755 for
 #   directories and programs, 644 for the rest), since the directories that cpack makes on the
 #   way to a file (./usr/ in the .deb) take the umask, which 077 makes private.
-# - After packing (a post-build script, given CPACK_PACKAGE_FILES): the three members of a .deb's
-#   ar container get mode 100644, as dpkg-deb writes them; cpack takes them from the files it
-#   wrote for them under the umask.
+# - After packing (a post-build script, given CPACK_PACKAGE_FILES): each .deb is built again from
+#   what it holds by dpkg-deb, whose ar members are 100644 at the epoch whatever the umask; cpack
+#   gives them the umask's modes.
 # The config file's part marks the generator it was read for: the scripts come after it.
 if(NOT CPACK_ZORVAN_CONFIGURED_FOR STREQUAL CPACK_GENERATOR)
   set(CPACK_ZORVAN_CONFIGURED_FOR ${CPACK_GENERATOR})
@@ -51,26 +51,14 @@ if(NOT DEFINED CPACK_PACKAGE_FILES) # before packing
   return()
 endif()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-  if(NOT package MATCHES "\\.deb$")
-    continue()
+  if(package MATCHES "\\.deb$")
+    set(tree ${CPACK_TOPLEVEL_DIRECTORY}/deb-tree)
+    file(REMOVE_RECURSE ${tree})
+    execute_process(COMMAND dpkg-deb -R ${package} ${tree} COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND chmod u+rwX,go=rX ${tree} ${tree}/DEBIAN COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND dpkg-deb --root-owner-group --build ${tree} ${package}
+      OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   endif()
-  # ar: "!<arch>\n", then each member's 60-byte header (name 16, time 12, owner 6, group 6, mode
-  # 8, size 10, "`\n") and its bytes, padded to an even length.
-  file(SIZE ${package} size)
-  set(offset 8)
-  while(offset LESS size)
-    file(READ ${package} header OFFSET ${offset} LIMIT 60)
-    string(SUBSTRING "${header}" 48 10 member_size)
-    string(STRIP "${member_size}" member_size)
-    if(NOT header MATCHES "^[^\n]+`\n$" OR NOT member_size MATCHES "^[0-9]+$")
-      message(FATAL_ERROR "${package}: no ar member header at byte ${offset}")
-    endif()
-    math(EXPR mode_at "${offset} + 40")
-    execute_process(COMMAND printf "%-8s" 100644
-      COMMAND dd of=${package} bs=1 seek=${mode_at} conv=notrunc status=none
-      COMMAND_ERROR_IS_FATAL ANY)
-    math(EXPR offset "${offset} + 60 + ${member_size} + ${member_size} % 2")
-  endwhile()
 endforeach()
 # The RPM packed under the temporary directory (above), where it belongs.
 if(CPACK_ZORVAN_PACKAGE_DIRECTORY)
