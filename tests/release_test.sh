@@ -79,6 +79,9 @@ in_buildinfo() { # each row's compiler's package, and its musl's package or sour
     if [[ -n $dsc ]]; then
         grep -qx "source $(sha256sum <"$dsc" | cut -d' ' -f1) $(stat -c %s "$dsc") ${dsc##*/}" "$work/buildinfo" ||
             fail "$platform: the buildinfo lacks musl's source ${dsc##*/} by its sum"
+        # and the C compiler that built it
+        compiler=$(owner "$(readlink -f "$(program_behind_wrappers "${row[triplet]}-gcc")")")
+        grep -qx "$compiler" "$work/packages" || fail "$platform: the buildinfo lacks its musl's compiler's $compiler"
     elif [[ ${row[c_library]} == musl ]]; then
         musl=$(owner "${row[musl_specs]}")
         grep -qx "$musl" "$work/packages" || fail "$platform: the buildinfo lacks its $musl"
