@@ -37,6 +37,7 @@ set(ZORVAN_NEEDS
   "distribution_debian|dpkg-buildflags@dpkg-dev dh@debhelper /usr/share/build-essential/essential-packages-list@build-essential lintian root namespaces"
   "platform_facts|dpkg-architecture@dpkg-dev rpmbuild@rpm"
   "cross_suite|platform"
+  "musl_specs|compilers"
   "hosts|qemu-sparc64@qemu-user powerpc64-linux-gnu-g++@g++-powerpc64-linux-gnu sparc64-linux-gnu-g++@g++-sparc64-linux-gnu dpkg-deb@dpkg rpmbuild@rpm compilers"
   "windows_run|python3:pefile@python3-pefile script@bsdutils platform"
   "windows_vm|python3:pefile@python3-pefile platform"
