@@ -117,8 +117,7 @@ function(zorvan_add_architectures foreign variable)
 endfunction()
 
 # Why this machine lacks thing (a word's part before @): "package" where its package or script
-# brings it, "" where nothing lacks; asked once a configure. Programs are looked for on PATH and
-# in /usr/lib/wine, where Debian's wine64 keeps its loader.
+# brings it, "" where nothing lacks; asked once a configure; programs by zorvan_find_program.
 function(zorvan_why_unmet thing variable)
   get_property(known GLOBAL PROPERTY "ZORVAN_UNMET_${thing}" SET)
   if(known)
@@ -160,8 +159,8 @@ function(zorvan_why_unmet thing variable)
   elseif(thing MATCHES "^/" AND EXISTS ${thing})
     set(status 0)
   elseif(NOT thing MATCHES "^/")
-    find_program(ZORVAN_TOOL_${thing} ${thing} PATHS /usr/lib/wine)
-    if(ZORVAN_TOOL_${thing})
+    zorvan_find_program(${thing} path)
+    if(path)
       set(status 0)
     endif()
   endif()

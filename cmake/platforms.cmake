@@ -36,24 +36,22 @@ function(zorvan_read_table file prefix)
 endfunction()
 zorvan_read_table(${CMAKE_CURRENT_LIST_DIR}/platforms.txt ZORVAN_PLATFORM)
 
-# The Debian release this machine runs (/etc/debian_version's major version; testing and
-# unstable, "trixie/sid", are the newest the table names), or "" off Debian. Given
-# ZORVAN_DEBIAN_RELEASE, the table is read as that release has it, on any machine.
-set(releases "")
-foreach(name IN LISTS ZORVAN_PLATFORM_rows)
-  string(REPLACE " " ";" row_releases "${ZORVAN_PLATFORM_${name}_debian}")
-  list(APPEND releases ${row_releases})
-endforeach()
-list(SORT releases COMPARE NATURAL ORDER DESCENDING)
-list(GET releases 0 newest)
-if(NOT DEFINED ZORVAN_DEBIAN_RELEASE)
-  set(ZORVAN_DEBIAN_RELEASE "")
-  if(EXISTS /etc/debian_version)
-    file(STRINGS /etc/debian_version ZORVAN_DEBIAN_RELEASE LIMIT_COUNT 1)
-    string(REGEX MATCH "^[0-9]*" ZORVAN_DEBIAN_RELEASE "${ZORVAN_DEBIAN_RELEASE}")
-    if(NOT ZORVAN_DEBIAN_RELEASE)
-      set(ZORVAN_DEBIAN_RELEASE ${newest})
-    endif()
+# The Debian release this machine runs (the major version of /etc/debian_version, or of the file
+# ZORVAN_DEBIAN_VERSION names; testing and unstable, "trixie/sid", are the newest the table
+# names), or "" off Debian. Given ZORVAN_DEBIAN_RELEASE, the table is read as that release has it.
+if(NOT ZORVAN_DEBIAN_VERSION)
+  set(ZORVAN_DEBIAN_VERSION /etc/debian_version)
+endif()
+if(NOT DEFINED ZORVAN_DEBIAN_RELEASE AND EXISTS ${ZORVAN_DEBIAN_VERSION})
+  file(STRINGS ${ZORVAN_DEBIAN_VERSION} ZORVAN_DEBIAN_RELEASE LIMIT_COUNT 1)
+  string(REGEX MATCH "^[0-9]+" ZORVAN_DEBIAN_RELEASE "${ZORVAN_DEBIAN_RELEASE}")
+  if(NOT ZORVAN_DEBIAN_RELEASE)
+    foreach(name IN LISTS ZORVAN_PLATFORM_rows)
+      string(REPLACE " " ";" row_releases "${ZORVAN_PLATFORM_${name}_debian}")
+      list(APPEND releases ${row_releases})
+    endforeach()
+    list(SORT releases COMPARE NATURAL ORDER DESCENDING)
+    list(GET releases 0 ZORVAN_DEBIAN_RELEASE)
   endif()
 endif()
 
@@ -183,15 +181,20 @@ function(zorvan_platform_artifacts platform version variable)
   set(${variable} ${artifacts} PARENT_SCOPE)
 endfunction()
 
-# What runs platform's programs here (<variable>-NOTFOUND when missing, "" where they run as they
-# are). Debian's wine64 keeps its loader out of PATH, and the wrapper on PATH may pick the 32-bit
-# one: /usr/lib/wine first.
+# Where program is here (ZORVAN_PROGRAM_<program>-NOTFOUND when missing), the one lookup of a
+# program that a test or a platform needs: Debian's wine64 keeps its loader out of PATH, and the
+# wrapper on PATH may pick the 32-bit one, so /usr/lib/wine first.
+function(zorvan_find_program program variable)
+  find_program(ZORVAN_PROGRAM_${program} ${program} PATHS /usr/lib/wine NO_DEFAULT_PATH)
+  find_program(ZORVAN_PROGRAM_${program} ${program} NO_CMAKE_FIND_ROOT_PATH)
+  set(${variable} ${ZORVAN_PROGRAM_${program}} PARENT_SCOPE)
+endfunction()
+
+# What runs platform's programs here: its runner, found, or "" where they run as they are.
 function(zorvan_find_runner platform variable)
   set(runner ${ZORVAN_PLATFORM_${platform}_runner})
   if(runner)
-    find_program(ZORVAN_RUNNER_${runner} ${runner} PATHS /usr/lib/wine NO_DEFAULT_PATH)
-    find_program(ZORVAN_RUNNER_${runner} ${runner} NO_CMAKE_FIND_ROOT_PATH)
-    set(runner ${ZORVAN_RUNNER_${runner}})
+    zorvan_find_program(${runner} runner)
   endif()
   set(${variable} ${runner} PARENT_SCOPE)
 endfunction()
