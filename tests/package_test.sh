@@ -152,8 +152,10 @@ rpm)
     # A binary built before the last commit, older than the source date: rpmbuild alone would
     # keep its time (it only clamps later ones). Its own time comes back after the packing: a
     # binary older than its objects would be linked again by the next build of its tree.
-    built=$(stat -c %Y "$2/zorvan")
-    trap 'touch -d "@$built" "$2/zorvan"; rm -rf "$work"' EXIT
+    # (The trap runs at exit, where $2 is no longer this script's: the path is kept apart.)
+    binary=$2/zorvan
+    built=$(stat -c %Y "$binary")
+    trap 'touch -d "@$built" "$binary"; rm -rf "$work"' EXIT
     touch -d "@$((ZORVAN_SOURCE_DATE_EPOCH - 86400))" "$2/zorvan"
     pack RPM "$2"
     rpm=$work/zorvan-$version-1.$ZORVAN_RPM_ARCH.rpm
