@@ -9,7 +9,6 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 top=$(cd "$(dirname "$0")/.." && pwd)
-documents=(README.md doc/*.md doc/*.in packaging/distributions/*.in)
 
 check_parts() { # tree
     cmake -D CHECK=ON -P "$1/doc/platform-parts.cmake" 2>&1 | tr -s ' \n' ' '
@@ -37,7 +36,7 @@ grep -qF '| `windows-arm64` |' "$work/tree/README.md" || fail "the written READM
 
 # Every artifact name in the documents, against those the table makes.
 # shellcheck disable=SC2016
-made=$(printf 'cmake_minimum_required(VERSION 3.25)\ninclude(%s)\nforeach(name IN LISTS ZORVAN_PLATFORM_rows)\n zorvan_platform_artifacts(${name} "<version>" a)\n list(JOIN a "\\n" a)\n message("${a}")\nendforeach()\n' \
+made=$(printf 'cmake_minimum_required(VERSION 3.25)\ninclude("%s")\nforeach(name IN LISTS ZORVAN_PLATFORM_rows)\n zorvan_platform_artifacts(${name} "<version>" a)\n list(JOIN a "\\n" a)\n message("${a}")\nendforeach()\n' \
     "$top/cmake/platforms.cmake" >"$work/artifacts.cmake" && cmake -D ZORVAN_DEBIAN_RELEASE= -P "$work/artifacts.cmake" 2>&1)
 processors=$(cmake -D ZORVAN_DEBIAN_RELEASE= -D ZORVAN_LIST=rows -P "$top/cmake/platforms.cmake" | cut -d'|' -f2 | sed 's/-.*//')
 named=0
@@ -52,6 +51,7 @@ while read -r name; do
         continue
     fi
     fail "the documents name $name, which no row of cmake/platforms.txt makes"
-done < <(cd "$top" && grep -ohE 'zorvan[-_]<version>[-_.][A-Za-z0-9_.<>-]*[a-z]' "${documents[@]}" | sort -u)
+done < <(cd "$top" && grep -ohE 'zorvan[-_]<version>[-_.][A-Za-z0-9_.<>-]*[a-z]' README.md doc/*.md doc/*.in \
+    packaging/distributions/*.in | sort -u)
 ((failures)) || echo "documents: their platform parts are the table's; $named artifact names, each one it makes"
 finish
