@@ -5,7 +5,8 @@
 #   say (a newer kernel, no i386 lists); and configure says what the script says; where an
 #   earlier script kept it, it is removed;
 # - make-vm-image.sh interrupted leaves nothing half made, and says when it finds no archive;
-# - vm-run.sh exits with the job's status, and says when qemu is missing or the guest hangs.
+# - vm-run.sh exits with the job's status, takes KVM only where it runs the guest's kernel, and
+#   says when qemu is missing or the guest hangs.
 # Usage: vm_test.sh
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -104,6 +105,16 @@ fake_qemu hangs 'exec sleep 60'
 output=$(run_vm "$work/bin/job-fails" 2>&1); status=$?
 ((status == 3)) || fail "vm-run.sh: the job's status 3 came back as $status: $output"
 [[ $(cat "$work/out/accel" 2>/dev/null) == TCG ]] || fail "vm-run.sh: the guest's accelerator did not come back"
+# KVM only where the guest's kernel runs under it: a KVM that starts it and never runs it (a
+# nested host's) leaves the guest to TCG, as does one that cannot start at all.
+fake_qemu accel 'case "$*" in *"-append panic=-1"*) [ "$KVM" = runs ] && exit 0; [ "$KVM" = hangs ] && exec sleep 60; exit 1 ;; esac
+for a; do case $a in *out.disk*) disk=${a#file=}; disk=${disk%%,*} ;; esac; done
+mkdir -p "$0.out" && echo 0 >"$0.out/status" && echo "$*" >"$0.out/args" && tar -cf "$disk" -C "$0.out" .'
+for case in runs:kvm hangs:tcg fails:tcg; do
+    output=$(KVM=${case%:*} run_vm "$work/bin/accel" 2 2>&1) || fail "vm-run.sh, KVM that ${case%:*}: $output"
+    [[ $(cat "$work/out/args" 2>/dev/null) == *"-accel ${case#*:} "* ]] ||
+        fail "vm-run.sh, KVM that ${case%:*}: the guest ran with $(cat "$work/out/args" 2>/dev/null), not -accel ${case#*:}"
+done
 for case in "$work/bin/absent|is missing or cannot be run" "$work/bin/hangs|had not powered off after 1 s"; do
     output=$(run_vm "${case%%|*}" 1 2>&1) && fail "vm-run.sh with ${case%%|*} exited 0"
     [[ $output == *"${case#*|}"* ]] || fail "vm-run.sh with ${case%%|*} does not say '${case#*|}': $output"
