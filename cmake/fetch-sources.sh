@@ -1,16 +1,14 @@
 #!/bin/sh
-# Fetches the Debian source packages that rows of cmake/platforms.txt build from, or those named,
-# into the source cache (cmake/platforms.cmake says where), as any user. apt checks them against
-# the archive's signed indexes, with a configuration of its own kept in apt/ of the cache:
-# deb-src entries for the archives of Origin Debian that the host's apt uses (another may publish
-# no sources), its own lists and package cache. Nothing of the host's apt changes.
+# Fetches, as any user, the Debian source packages that rows of cmake/platforms.txt build from, or
+# those named, into the source cache (cmake/platforms.cmake says where). apt checks them against
+# the archive's signed indexes, with a configuration of its own in apt/ of the cache: deb-src
+# entries for the archives of Origin Debian that the host's apt uses (another may publish no
+# sources), its own lists and package cache. Nothing of the host's apt changes.
 # Usage: sh cmake/fetch-sources.sh [SOURCE[=VERSION]...]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-if [ $# -eq 0 ]; then
-    # shellcheck disable=SC2046
-    set -- $(cmake -D ZORVAN_LIST=sources -P "$here/platforms.cmake")
-fi
+# shellcheck disable=SC2046
+[ $# -gt 0 ] || set -- $(cmake -D ZORVAN_LIST=sources -P "$here/platforms.cmake")
 if [ $# -eq 0 ]; then
     echo "fetch-sources.sh: this Debian release has a musl-dev for every row: no source to fetch"
     exit 0

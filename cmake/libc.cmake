@@ -1,25 +1,23 @@
 # The C library a release build links, as its row says: musl through musl-gcc's specs (Debian's
 # musl-dev's, or those of musl built here from Debian's source); glibc and msvcrt are the
-# compiler's own. The specs go to zorvan alone: they leave out the C++ library's headers, and
-# zorvan needs nothing of it at run time (it throws nothing, asks no type, includes only C
-# headers), while the unit tests link the compiler's own C++ and C libraries.
+# compiler's own. The specs go to zorvan alone: they leave out the C++ library's headers, which
+# zorvan needs nothing of at run time (it throws nothing, asks no type, includes only C headers),
+# while the unit tests link the compiler's own C++ and C libraries.
 zorvan_platform_row(${ZORVAN_PLATFORM} libc)
 set(ZORVAN_LIBC_FLAGS "")
-if(libc_musl_dsc)
-  set(ZORVAN_LIBC_FLAGS -specs=${CMAKE_BINARY_DIR}/musl/lib/musl-gcc.specs)
-elseif(libc_musl_specs)
+if(libc_musl_specs)
   set(ZORVAN_LIBC_FLAGS -specs=${libc_musl_specs})
 endif()
 
 # musl from Debian's source package where the architecture has no musl-dev: the .dsc the table
 # pins, unpacked by dpkg-source (which checks the files against it), built static with musl's own
-# flags, whatever the environment's. It is built once into the musl cache, where every build
-# here finds it by the .dsc's SHA256 and the compiler and assembler that build it, and musl/ of
-# this tree links to it; where that cache is another user's, it is built into musl/ itself.
-# musl's configure and Makefile take paths unquoted: they run in the source tree itself, install
-# into a DESTDIR relative to it, and musl-specs.sh writes the specs, so that a path with a space
-# builds it too.
+# flags, whatever the environment's. It is built once into the musl cache, where every build finds
+# it by the .dsc's SHA256 and the compiler and assembler that build it, and musl/ of this tree
+# links to it; where that cache is another user's, it is built into musl/ itself. musl's configure
+# and Makefile take paths unquoted: they run in the source tree, install into a DESTDIR relative
+# to it, and musl-specs.sh writes the specs, so that a path with a space builds it too.
 if(libc_musl_dsc)
+  set(ZORVAN_LIBC_FLAGS -specs=${CMAKE_BINARY_DIR}/musl/lib/musl-gcc.specs)
   file(SHA256 ${libc_musl_dsc} musl_dsc_sha256)
   if(NOT musl_dsc_sha256 STREQUAL libc_musl_dsc_sha256)
     message(FATAL_ERROR "${libc_musl_dsc} is not the source that cmake/platforms.txt pins: "
@@ -36,9 +34,7 @@ if(libc_musl_dsc)
   set(musl_dir ${ZORVAN_MUSL_CACHE}/${key})
   execute_process(COMMAND sh -c "mkdir -p \"$1\" && chmod a+rx \"$1\" && test -w \"$1\""
     sh ${ZORVAN_MUSL_CACHE} RESULT_VARIABLE unwritable OUTPUT_QUIET ERROR_QUIET)
-  if(IS_SYMLINK ${CMAKE_BINARY_DIR}/musl)
-    file(REMOVE ${CMAKE_BINARY_DIR}/musl)
-  endif()
+  file(REMOVE ${CMAKE_BINARY_DIR}/musl) # a link; a directory stays
   if(unwritable AND NOT EXISTS ${musl_dir}/lib/musl-gcc.specs)
     set(musl_dir ${CMAKE_BINARY_DIR}/musl)
   else()

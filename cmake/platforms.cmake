@@ -1,11 +1,8 @@
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  cmake_minimum_required(VERSION 3.25) # run as a script: see its end
-endif()
+cmake_minimum_required(VERSION 3.25) # for its run as a script: see its end
 # The reader of the platform table, platforms.txt; shell scripts read what it prints (its end).
 
-# Reads a table (platforms.txt, the tests' own): |-separated columns, named by the first line; #
-# comments and blank lines are passed over. Sets <prefix>_columns, <prefix>_rows (each row's
-# first column) and <prefix>_<row>_<column>. A row of another width, or named twice, stops it.
+# A table (platforms.txt, the tests' own) into <prefix>_columns, <prefix>_rows (each row's first
+# column) and <prefix>_<row>_<column>. A row of another width, or named twice, stops it.
 function(zorvan_read_table file prefix)
   file(READ ${file} text)
   string(REGEX REPLACE "(^|\n)(#[^\n]*\n)+" "\\1" text "${text}")
@@ -15,13 +12,13 @@ function(zorvan_read_table file prefix)
   string(REGEX MATCHALL "[^\n]+" lines "${text}")
   list(POP_FRONT lines header)
   string(REPLACE "|" ";" columns "${header}")
+  list(LENGTH columns header_width)
   set(rows "")
   foreach(line IN LISTS lines)
     string(REPLACE "|" ";" values "${line}|") # one more |: a list keeps the last, empty column
     list(POP_BACK values)
     list(GET values 0 row)
     list(LENGTH values width)
-    list(LENGTH columns header_width)
     if(NOT width EQUAL header_width OR row IN_LIST rows)
       message(FATAL_ERROR "${file}: '${line}' is ${width} columns wide, not ${header_width}, or named twice")
     endif()
@@ -36,9 +33,9 @@ function(zorvan_read_table file prefix)
 endfunction()
 zorvan_read_table(${CMAKE_CURRENT_LIST_DIR}/platforms.txt ZORVAN_PLATFORM)
 
-# The Debian release this machine runs (the major version of /etc/debian_version, or of the file
-# ZORVAN_DEBIAN_VERSION names; testing and unstable, "trixie/sid", are the newest the table
-# names), or "" off Debian. Given ZORVAN_DEBIAN_RELEASE, the table is read as that release has it.
+# The Debian release this machine runs: the major version of /etc/debian_version (or of the file
+# ZORVAN_DEBIAN_VERSION names), the table's newest for testing and unstable ("trixie/sid"), ""
+# off Debian. Given ZORVAN_DEBIAN_RELEASE, the table is read as that release has it.
 if(NOT ZORVAN_DEBIAN_VERSION)
   set(ZORVAN_DEBIAN_VERSION /etc/debian_version)
 endif()
@@ -47,18 +44,18 @@ if(NOT DEFINED ZORVAN_DEBIAN_RELEASE AND EXISTS ${ZORVAN_DEBIAN_VERSION})
   string(REGEX MATCH "^[0-9]+" ZORVAN_DEBIAN_RELEASE "${ZORVAN_DEBIAN_RELEASE}")
   if(NOT ZORVAN_DEBIAN_RELEASE)
     foreach(name IN LISTS ZORVAN_PLATFORM_rows)
-      string(REPLACE " " ";" row_releases "${ZORVAN_PLATFORM_${name}_debian}")
-      list(APPEND releases ${row_releases})
+      string(APPEND releases " ${ZORVAN_PLATFORM_${name}_debian}")
     endforeach()
+    string(REGEX MATCHALL "[0-9]+" releases "${releases}")
     list(SORT releases COMPARE NATURAL ORDER DESCENDING)
     list(GET releases 0 ZORVAN_DEBIAN_RELEASE)
   endif()
 endif()
 
 # What is fetched or made once for every build: sources/ (cmake/fetch-sources.sh), vm/
-# (cmake/make-vm-image.sh) and musl/ (musl built from source, cmake/libc.cmake). Root's are in /var/cache/zorvan, readable by all; anyone else's in
-# ~/.cache/zorvan, or root's where they have none of that kind. ZORVAN_CACHE (configure's or the
-# environment's) puts both below it; -D ZORVAN_SOURCE_CACHE=... moves the sources alone.
+# (cmake/make-vm-image.sh) and musl/ (cmake/libc.cmake). Root's, in /var/cache/zorvan, serve
+# anyone who has none of that kind in ~/.cache/zorvan. ZORVAN_CACHE moves all, ZORVAN_SOURCE_CACHE
+# the sources alone.
 if(NOT ZORVAN_CACHE)
   set(ZORVAN_CACHE "$ENV{ZORVAN_CACHE}")
 endif()
@@ -68,12 +65,11 @@ if(DEFINED ENV{XDG_CACHE_HOME})
   set(own "$ENV{XDG_CACHE_HOME}")
 endif()
 foreach(kind IN ITEMS sources vm musl)
+  set(cache_${kind} ${own}/zorvan/${kind})
   if(ZORVAN_CACHE)
     set(cache_${kind} ${ZORVAN_CACHE}/${kind})
-  elseif(user STREQUAL "0" OR (EXISTS /var/cache/zorvan/${kind} AND NOT EXISTS ${own}/zorvan/${kind}))
+  elseif(user STREQUAL "0" OR (EXISTS /var/cache/zorvan/${kind} AND NOT EXISTS ${cache_${kind}}))
     set(cache_${kind} /var/cache/zorvan/${kind})
-  else()
-    set(cache_${kind} ${own}/zorvan/${kind})
   endif()
 endforeach()
 if(NOT ZORVAN_SOURCE_CACHE)
@@ -83,9 +79,8 @@ set(ZORVAN_VM_IMAGE ${cache_vm})
 set(ZORVAN_MUSL_CACHE ${cache_musl})
 
 # What each row means on this Debian release, worked out once: ZORVAN_PLATFORMS, the rows it
-# builds; for each row ZORVAN_PLATFORM_<name>_ absent (why it does not), c_library (musl, glibc,
-# msvcrt), musl_specs (Debian's musl-dev's gcc specs), and where musl is built from source
-# instead, musl_source_version, musl_dsc (in the source cache) and musl_dsc_sha256.
+# builds; each row's absent (why not), c_library, musl_specs (Debian's musl-dev's), and where musl
+# is built from source instead, musl_source_version, musl_dsc and musl_dsc_sha256.
 set(ZORVAN_PLATFORMS "")
 foreach(name IN LISTS ZORVAN_PLATFORM_rows)
   set(row ZORVAN_PLATFORM_${name})
@@ -120,7 +115,7 @@ endforeach()
 list(APPEND ZORVAN_PLATFORM_columns c_library musl_specs musl_source_version musl_dsc
   musl_dsc_sha256)
 
-# Sets <prefix>_<column> for every column of platform's row, those worked out above too.
+# <prefix>_<column> for every column of platform's row, those worked out above too.
 function(zorvan_platform_row platform prefix)
   if(NOT platform IN_LIST ZORVAN_PLATFORM_rows)
     message(FATAL_ERROR "No platform ${platform} in cmake/platforms.txt")
@@ -130,35 +125,29 @@ function(zorvan_platform_row platform prefix)
   endforeach()
 endfunction()
 
-# A target triplet as "<processor> <system> <float ABI>", the parts that tell platforms apart:
-# the vendor field varies by distribution (x86_64-pc-linux-gnu, x86_64-redhat-linux) and the
-# processor's spelling by tool (uname says armv7l and ppc64le, Windows AMD64 and ARM64). Every
-# 32-bit ARM runs one of Debian's two ABIs; the hard-float one is named by the triplet's end, or
-# by Fedora's armv7hl.
+# A target triplet as "<processor> <system> <float ABI>", what tells platforms apart: the vendor
+# varies by distribution (x86_64-pc-linux-gnu, x86_64-redhat-linux), the processor's spelling by
+# tool (uname's armv7l and ppc64le, Windows' AMD64). A 32-bit ARM is hard-float where the
+# triplet ends so, or is Fedora's armv7hl.
 function(zorvan_triplet_key triplet variable)
   string(TOLOWER "${triplet}" triplet)
   string(REGEX REPLACE "-.*" "" processor "${triplet}")
-  string(REGEX REPLACE "^(amd64|x64)$" "x86_64" processor "${processor}")
-  string(REGEX REPLACE "^(i[3-7]86|x86)$" "i686" processor "${processor}")
-  string(REGEX REPLACE "^arm64$" "aarch64" processor "${processor}")
-  string(REGEX REPLACE "^ppc64le$" "powerpc64le" processor "${processor}")
-  string(REGEX REPLACE "^arm.*" "arm" processor "${processor}")
-  set(system other)
-  if(triplet MATCHES "mingw|windows|cygwin|msys")
-    set(system windows)
-  elseif(triplet MATCHES "linux")
-    set(system linux)
-  endif()
-  set(float soft)
-  if(triplet MATCHES "hf$|^armv7hl")
-    set(float hard)
-  endif()
+  foreach(spelling IN ITEMS "amd64|x64>x86_64" "i[3-7]86|x86>i686" "arm64>aarch64"
+      "ppc64le>powerpc64le" "arm.*>arm")
+    string(REGEX MATCH "^(.*)>(.*)$" spelling "${spelling}")
+    string(REGEX REPLACE "^(${CMAKE_MATCH_1})$" "${CMAKE_MATCH_2}" processor "${processor}")
+  endforeach()
+  string(REGEX MATCH "mingw|windows|cygwin|msys|linux" system "${triplet}")
+  string(REGEX REPLACE "^[^l].*" "windows" system "${system}")
+  string(REGEX MATCH "hf$|^armv7hl" float "${triplet}")
+  string(REGEX REPLACE ".+" "hard" float "${float}")
   set(${variable} "${processor} ${system} ${float}" PARENT_SCOPE)
 endfunction()
 
 # The row of any release for a compiler whose target triplet (-dumpmachine) is triplet, or "".
 function(zorvan_platform_for_triplet triplet variable)
   zorvan_triplet_key("${triplet}" key)
+  set(${variable} "" PARENT_SCOPE)
   foreach(name IN LISTS ZORVAN_PLATFORM_rows)
     zorvan_triplet_key(${ZORVAN_PLATFORM_${name}_triplet} row_key)
     if(key STREQUAL row_key)
@@ -166,11 +155,9 @@ function(zorvan_platform_for_triplet triplet variable)
       return()
     endif()
   endforeach()
-  set(${variable} "" PARENT_SCOPE)
 endfunction()
 
-# The file names of what the release ships for platform, for version: its .deb, .rpm and tar.gz,
-# or its zip. CPack is told these names, and the release expects exactly them.
+# What the release ships for platform: CPack is told these names, and the release expects them.
 function(zorvan_platform_artifacts platform version variable)
   zorvan_platform_row(${platform} row)
   set(artifacts zorvan_${version}_${row_deb_arch}.deb zorvan-${version}-1.${row_rpm_arch}.rpm
@@ -190,17 +177,7 @@ function(zorvan_find_program program variable)
   set(${variable} ${ZORVAN_PROGRAM_${program}} PARENT_SCOPE)
 endfunction()
 
-# What runs platform's programs here: its runner, found, or "" where they run as they are.
-function(zorvan_find_runner platform variable)
-  set(runner ${ZORVAN_PLATFORM_${platform}_runner})
-  if(runner)
-    zorvan_find_program(${runner} runner)
-  endif()
-  set(${variable} ${runner} PARENT_SCOPE)
-endfunction()
-
-# Builds platform from these sources in <build tree>/<platform>, with its tests when testing is
-# ON: the one way the tests and the release build another platform.
+# The one way the tests and the release build another platform: in <build tree>/<platform>.
 function(zorvan_add_platform_build platform testing)
   include(ExternalProject)
   ExternalProject_Add(build_${platform}
@@ -213,8 +190,7 @@ function(zorvan_add_platform_build platform testing)
     BUILD_ALWAYS ON)
 endfunction()
 
-# Prints the caller's list_<ZORVAN_LIST>, an item a line, where ZORVAN_LIST is one of names: every
-# list of this file and needs.cmake.
+# Prints the caller's list_<ZORVAN_LIST>, an item a line; ZORVAN_LIST must be one of names.
 function(zorvan_print_list names)
   if(NOT ZORVAN_LIST IN_LIST names)
     list(JOIN names ", " names)
@@ -224,11 +200,10 @@ function(zorvan_print_list names)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${text}")
 endfunction()
 
-# cmake -D ZORVAN_LIST=<list> -P cmake/platforms.cmake prints, for this machine's Debian release:
-# release; sources, what cmake/fetch-sources.sh fetches (name=version); source-cache and
-# vm-cache; rows, the table with the columns worked out above, for tests/lib.sh's each_row (a
-# musl built from source taken to be in ZORVAN_BUILD_ROOT/<platform>, build-release unless
-# given); absent, each row it has not, with why.
+# cmake -D ZORVAN_LIST=<list> -P cmake/platforms.cmake prints, for this Debian release: release;
+# sources, what cmake/fetch-sources.sh fetches; source-cache; vm-cache; rows, the table worked
+# out (a musl built from source in ZORVAN_BUILD_ROOT/<platform>, build-release unless given);
+# absent, each row it has not, with why.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   if(NOT ZORVAN_BUILD_ROOT)
     set(ZORVAN_BUILD_ROOT ${CMAKE_CURRENT_LIST_DIR}/../build-release)

@@ -1,8 +1,9 @@
+cmake_minimum_required(VERSION 3.25) # for its run as a script: see its end
 # The release: the source tarball, and every platform of cmake/platforms.txt built from these
-# sources and packed by its own cpack into dist/: exactly the artifacts the table names for this
-# version, with SHA256SUMS. `cmake --workflow --preset release` makes it (ZORVAN_RELEASE), with
-# every platform built for it alone; the test command's build packs the platforms it builds for
-# their suites, the binaries they test.
+# sources and packed by its own cpack into dist/, which must give exactly the artifacts the table
+# names for this version; a buildinfo and SHA256SUMS over them all. `cmake --workflow --preset
+# release` makes it (ZORVAN_RELEASE), every platform built for it alone; the test command's build
+# packs the platforms it builds for their suites, the binaries they test.
 
 # The dist target over the builds build_<platform> of platforms in <build tree>/<platform> (made
 # by zorvan_add_platform_build); ALL given, the build makes it.
@@ -17,7 +18,7 @@ function(zorvan_add_dist platforms)
     COMMAND ${CMAKE_COMMAND} -D DIST_DIR=${CMAKE_BINARY_DIR}/dist -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
             -D VERSION=${PROJECT_VERSION} -D ZORVAN_SOURCE_DATE_EPOCH=${ZORVAN_SOURCE_DATE_EPOCH}
             -D BUILD_ROOT=${CMAKE_BINARY_DIR} "-D PLATFORMS=${platforms}"
-            "-D ARTIFACTS=${artifacts}" -P ${PROJECT_SOURCE_DIR}/cmake/dist.cmake
+            "-D ARTIFACTS=${artifacts}" -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
     DEPENDS ${builds}
     COMMENT "Packing every platform into ${CMAKE_BINARY_DIR}/dist"
     VERBATIM)
@@ -33,4 +34,40 @@ if(ZORVAN_RELEASE)
     zorvan_add_platform_build(${platform} OFF)
   endforeach()
   zorvan_add_dist("${ZORVAN_PLATFORMS}")
+endif()
+
+# The dist target's packing (its command says how it is run): anything missing or unexpected stops it.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  file(REMOVE_RECURSE ${DIST_DIR})
+  file(MAKE_DIRECTORY ${DIST_DIR})
+  set(source_tarball zorvan-${VERSION}.tar.gz)
+  include(${CMAKE_CURRENT_LIST_DIR}/tarball.cmake)
+  zorvan_write_source_tarball(${SOURCE_DIR} ${ZORVAN_SOURCE_DATE_EPOCH} ${DIST_DIR}/${source_tarball})
+  list(APPEND ARTIFACTS ${source_tarball})
+  foreach(platform IN LISTS PLATFORMS)
+    set(dir ${BUILD_ROOT}/${platform})
+    file(REMOVE_RECURSE ${dir}/packages)
+    execute_process(COMMAND cpack --config ${dir}/CPackConfig.cmake -B ${dir}/packages
+      OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    file(GLOB made RELATIVE ${dir}/packages LIST_DIRECTORIES false ${dir}/packages/*)
+    list(FILTER made EXCLUDE REGEX "\\.json$") # cpack's External generator's account of its staging
+    foreach(name IN LISTS made)
+      if(NOT name IN_LIST ARTIFACTS)
+        message(FATAL_ERROR "dist: ${dir}/packages/${name} is not an artifact of this release")
+      endif()
+      file(COPY_FILE ${dir}/packages/${name} ${DIST_DIR}/${name})
+    endforeach()
+  endforeach()
+  # What made them, summed with them.
+  include(${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake)
+  set(buildinfo zorvan-${VERSION}.buildinfo)
+  list(SORT ARTIFACTS)
+  zorvan_write_buildinfo(${DIST_DIR}/${buildinfo} ${VERSION} ${ZORVAN_SOURCE_DATE_EPOCH}
+    ${BUILD_ROOT} "${PLATFORMS}" ${DIST_DIR} "${ARTIFACTS}")
+  list(APPEND ARTIFACTS ${buildinfo})
+  list(SORT ARTIFACTS)
+  execute_process(COMMAND sha256sum ${ARTIFACTS} WORKING_DIRECTORY ${DIST_DIR}
+    OUTPUT_FILE ${DIST_DIR}/SHA256SUMS COMMAND_ERROR_IS_FATAL ANY) # fails on an artifact none made
+  list(LENGTH ARTIFACTS count)
+  message(STATUS "dist: ${count} artifacts and SHA256SUMS in ${DIST_DIR}")
 endif()

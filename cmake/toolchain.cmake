@@ -1,6 +1,6 @@
 # Cross-compiling with Debian's compilers: ZORVAN_PLATFORM names a row of platforms.txt
 # (linux-aarch64, windows-x64, ...); test programs built for it run through that row's runner.
-include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
 if(NOT ZORVAN_PLATFORM)
   message(FATAL_ERROR "Set ZORVAN_PLATFORM to a platform of cmake/platforms.txt, as the presets do")
 endif()
@@ -10,20 +10,18 @@ zorvan_platform_row(${ZORVAN_PLATFORM} platform)
 if(platform_absent)
   message(FATAL_ERROR "${ZORVAN_PLATFORM}: ${platform_absent}")
 endif()
-# What building the platform needs (its compiler, its musl), asked before the compiler is tried:
-# without it configuring stops here, naming what to install as a skipped test does.
-include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
+# Without what building it needs (its compiler, its musl), configuring stops before the compiler
+# is tried, naming what to install as a skipped test does.
 zorvan_platform_needs(${ZORVAN_PLATFORM} needs COMPILER_ONLY)
 zorvan_unmet("${needs}" missing)
 if(missing)
   message(FATAL_ERROR "${ZORVAN_PLATFORM} cannot be built here: ${missing}")
 endif()
 
+set(CMAKE_SYSTEM_NAME Linux)
 if(ZORVAN_PLATFORM MATCHES "^windows-")
   set(CMAKE_SYSTEM_NAME Windows)
   set(CMAKE_RC_COMPILER ${platform_triplet}-windres)
-else()
-  set(CMAKE_SYSTEM_NAME Linux)
 endif()
 string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR ${platform_triplet})
 set(CMAKE_C_COMPILER ${platform_triplet}-gcc)
@@ -32,9 +30,11 @@ set(CMAKE_CXX_COMPILER ${platform_triplet}-g++)
 # (cmake/libc.cmake, included by CMakeLists.txt).
 set(ZORVAN_RELEASE_LIBC ON)
 # A virtual machine runs no program by itself: its tests start it with what they run in it.
-zorvan_find_runner(${ZORVAN_PLATFORM} runner)
-if(runner AND NOT platform_runner MATCHES "^qemu-system-")
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${runner})
+if(platform_runner AND NOT platform_runner MATCHES "^qemu-system-")
+  zorvan_find_program(${platform_runner} runner)
+  if(runner)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${runner})
+  endif()
 endif()
 
 set(CMAKE_FIND_ROOT_PATH /usr/${platform_triplet})

@@ -182,7 +182,7 @@ cp -a "$work/dist" "$dist"
 # An artifact that the packing was not told of stops it with one line, and no SHA256SUMS.
 cmake -D "DIST_DIR=$work/short" -D "SOURCE_DIR=$source_dir" -D "VERSION=$version" -D "ZORVAN_SOURCE_DATE_EPOCH=$epoch" \
     -D "BUILD_ROOT=$build" -D PLATFORMS=linux-x86_64 -D "ARTIFACTS=zorvan_${version}_amd64.deb" \
-    -P "$source_dir/cmake/dist.cmake" >"$work/short.log" 2>&1 && fail "dist.cmake packed an artifact it was not told of"
+    -P "$source_dir/cmake/release.cmake" >"$work/short.log" 2>&1 && fail "release.cmake packed an artifact it was not told of"
 tr -s ' \n' ' ' <"$work/short.log" | grep -q "is not an artifact of this release" ||
     fail "an unexpected artifact: $(cat "$work/short.log")"
 [[ -f $work/short/SHA256SUMS ]] && fail "an unexpected artifact still gave SHA256SUMS"

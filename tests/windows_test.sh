@@ -119,7 +119,7 @@ if [[ -z ${XDG_RUNTIME_DIR:-} ]]; then
     export XDG_RUNTIME_DIR=$work/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
-# The platform's runner, as zorvan_find_runner (cmake/platforms.cmake) finds it: the 64-bit loader
+# The platform's runner, as zorvan_find_program (cmake/platforms.cmake) finds it: the 64-bit loader
 # itself; in the guest, its wine, which runs a 32-bit exe with the 32-bit loader.
 wine=$4
 # Standard error goes to a file: wine's own complaints are shown when a run fails.
