@@ -107,14 +107,20 @@ read -r total available status errors < <(counts_with "$old_kernel")
 # No source at all: an empty /proc/meminfo, and sysinfo(2) failing under a seccomp filter. The
 # count screens fail with one line and print nothing; the usage screen needs no count.
 if cc -O2 -o "$work/no_sysinfo" "$(dirname "$0")/no_sysinfo.c"; then
-    read -r total available status errors < <(with_meminfo "" "$work/no_sysinfo")
+    read -r total available status errors < <(with_meminfo "" "$work/no_sysinfo" ENOSYS)
     [[ -s $work/out ]] && fail "no source: wrote a screen: $(<"$work/out")"
     # Both sources and why each failed, on one line.
     failed_with "no source" "$status" \
         "zorvan: cannot read the memory status: /proc/meminfo: empty; sysinfo: Function not implemented"
+    # The longest reasons the two give, whole: the file's own, and the C library's longest text
+    # (EILSEQ's: glibc's, or musl's).
+    read -r total available status errors < <(with_meminfo $'MemFree: 1 kB\n' "$work/no_sysinfo" EILSEQ)
+    reason="zorvan: cannot read the memory status: /proc/meminfo: no clean MemTotal and MemAvailable figures; sysinfo:"
+    grep -qxF -e "$reason Invalid or incomplete multibyte or wide character" -e "$reason Illegal byte sequence" "$work/err" &&
+        ((status == 1)) || fail "no source, the longest reasons: status $status, standard error $(cat "$work/err")"
     # shellcheck disable=SC2016
     unshare -m sh -c 'mount --bind "$1" /proc/meminfo && shift && exec "$@" /?' sh \
-        "$work/meminfo" "$work/no_sysinfo" ${emulator:+"$emulator"} "$zorvan" >"$work/out" 2>"$work/err"
+        "$work/meminfo" "$work/no_sysinfo" ENOSYS ${emulator:+"$emulator"} "$zorvan" >"$work/out" 2>"$work/err"
     status=$?
     expected_screen usage >"$work/usage"
     ((status == 0)) && cmp -s "$work/out" "$work/usage" && [[ ! -s $work/err ]] ||

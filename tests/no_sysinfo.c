@@ -1,11 +1,13 @@
-// Runs a command with sysinfo(2) failing with ENOSYS, as a strict seccomp policy would make it.
-// Usage: no_sysinfo COMMAND [ARGUMENT...]
+// Runs a command with sysinfo(2) failing, as a strict seccomp policy would make it: with ENOSYS,
+// or EILSEQ, whose text is the longest the C library has.
+// Usage: no_sysinfo ENOSYS|EILSEQ COMMAND [ARGUMENT...]
 #include <errno.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <stddef.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -26,10 +28,11 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc < 2) {
-        fputs("usage: no_sysinfo COMMAND [ARGUMENT...]\n", stderr);
+    if (argc < 3 || (strcmp(argv[1], "ENOSYS") != 0 && strcmp(argv[1], "EILSEQ") != 0)) {
+        fputs("usage: no_sysinfo ENOSYS|EILSEQ COMMAND [ARGUMENT...]\n", stderr);
         return 2;
     }
+    const unsigned error = strcmp(argv[1], "ENOSYS") == 0 ? ENOSYS : EILSEQ;
     struct sock_filter filter[] = {
         // Calls of another ABI pass untouched; this one's sysinfo fails.
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
@@ -37,7 +40,7 @@ int main(int argc, char* argv[])
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_sysinfo, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | error),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
     struct sock_fprog program = {sizeof filter / sizeof filter[0], filter};
@@ -46,7 +49,7 @@ int main(int argc, char* argv[])
         perror("no_sysinfo: seccomp");
         return 2;
     }
-    execvp(argv[1], argv + 1);
+    execvp(argv[2], argv + 2);
     perror("no_sysinfo: exec");
     return 2;
 }
