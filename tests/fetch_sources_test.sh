@@ -53,14 +53,22 @@ chmod -R a+rX "$host" "$repo"
 state() { find /etc/apt "$host/apt.conf" "$host/parts" "$host/sources.list" -type f -print0 2>/dev/null | sort -z | xargs -0 sha256sum; }
 before=$(state)
 
+# What the table has this release build from source, named as fetch-sources.sh takes them; where
+# it has none, musl all the same, to fetch something.
+wanted=$(cmake -D ZORVAN_LIST=sources -P "$source_dir/cmake/platforms.cmake")
 # as: root, or user: nobody where root runs the test, else whoever does
 fetch() { # as cache
-    local command=(env "APT_CONFIG=$APT_CONFIG" "HOME=$work" "ZORVAN_CACHE=$2" sh "$source_dir/cmake/fetch-sources.sh" musl)
+    local command=(env "APT_CONFIG=$APT_CONFIG" "HOME=$work" "ZORVAN_CACHE=$2" sh "$source_dir/cmake/fetch-sources.sh" ${wanted:-musl})
     if [[ $1 == user && $(id -u) == 0 ]]; then
         command=(setpriv --reuid=65534 --regid=65534 --clear-groups "${command[@]}")
     fi
     "${command[@]}" >"$work/fetch-$1.log" 2>&1 || { fail "fetch-sources.sh as $1 failed: $(tail -n 5 "$work/fetch-$1.log")"; return; }
     compgen -G "$2/sources/musl_*.dsc" >/dev/null || fail "fetch-sources.sh as $1 left no musl_*.dsc in $2/sources"
+    # Each .dsc that configure asks for, where this cache is the user's, is the one fetched.
+    local as=$1 cache=$2
+    fetched() { [[ -z ${row[musl_dsc]} || -f ${row[musl_dsc]} ]] ||
+        fail "fetch-sources.sh as $as fetched $(ls "$cache/sources" | paste -sd " "), not ${row[name]}'s ${row[musl_dsc]}"; }
+    each_row <(ZORVAN_CACHE=$cache platform_rows) fetched
     grep -q file: "$2/sources/apt/sources.list" && fail "fetch-sources.sh as $1 asked the third-party source for sources"
     [[ $(state) == "$before" ]] || fail "fetch-sources.sh as $1 changed the host's apt: $(diff <(echo "$before") <(state))"
 }
