@@ -253,9 +253,10 @@ package_changelog_notes() { # .deb-or-.rpm [newest]
 }
 
 # lintian finds no error and no warning in what it is given (.debs, a .changes), with the options
-# given, in one run; what else it says is shown.
+# given, in one run; what else it says is shown. It leaves a directory of its own in TMPDIR: the
+# work directory holds it.
 lintian_clean() { # file... [option...]
-    lintian --fail-on error,warning "$@" >"$work/lintian.log" 2>&1 ||
+    TMPDIR=$work lintian --fail-on error,warning "$@" >"$work/lintian.log" 2>&1 ||
         fail "lintian: $(grep -v 'running with root' "$work/lintian.log")"
     grep -E '^[EWIPO]:' "$work/lintian.log"
 }
