@@ -141,8 +141,13 @@ mem_total=$(mem_total_bytes)
 difference=$((total > mem_total ? total - mem_total : mem_total - total))
 ((difference <= 8 * 1024 * 1024)) || fail "total $total is not within 8 MiB of MemTotal $mem_total"
 
-# The console calls that zorvan.exe makes itself, in wine's relay trace of its imports.
-console_calls() { grep -a 'Call KERNEL32\.[GS]etConsoleMode' "$1"; }
+# The console calls that zorvan.exe makes itself, in order, from wine's relay trace of its imports:
+# "get HANDLE", "set HANDLE MODE", and "write" for its write of standard output.
+console_calls() {
+    grep -aoE 'Call (KERNEL32\.[GS]etConsoleMode\([0-9a-f]+(,[0-9a-f]+)?|msvcrt\._write\(00000001)' "$1" |
+        sed -E 's/.*GetConsoleMode\(([0-9a-f]+).*/get \1/; s/.*SetConsoleMode\(([0-9a-f]+),([0-9a-f]+)/set \1 \2/
+            s/.*_write.*/write/' | paste -sd ' '
+}
 
 # Into a pipe, every screen: the escape sequences pass through the text-mode stream unchanged
 # (only \n gains a \r), and the console is neither asked nor changed.
@@ -150,30 +155,40 @@ for args in "" /m "/?"; do
     # shellcheck disable=SC2086
     WINEDEBUG=+relay wine_run $args | cat >"$work/out"
     calls=$(console_calls "$work/wine.err")
-    [[ -z $calls ]] || fail "zorvan.exe $args into a pipe made console calls: $calls"
+    [[ $calls == write ]] || fail "zorvan.exe $args into a pipe made console calls: $calls"
 done
 wine_run >"$work/out"
 expected_screen colour "$(grouped "$total")" "$(screen_count "$work/out" TotalAvailableMemory)" |
     crlf >"$work/expected"
 cmp -s "$work/out" "$work/expected" || fail "colour screen into a pipe: $(od -c "$work/out" | head)"
 
-# On a console, which wine gives a program whose standard output is a pseudo-terminal: the
-# colour screen turns on virtual terminal processing (0x4) and gives the earlier mode back at
-# exit; /m makes no console call at all.
-WINEDEBUG=trace+console script -qec "$(printf '%q ' "$wine" "$exe")" /dev/null >"$work/console" 2>&1
-mapfile -t modes < <(grep -ao 'SetConsoleMode ([0-9a-fA-F]*,[0-9a-fA-F]*)' "$work/console" |
-    sed 's/.*,\(.*\))/\1/')
-if ((${#modes[@]} != 2)); then
-    fail "on a console, ${#modes[@]} SetConsoleMode calls: $(grep -a ConsoleMode "$work/console")"
-else
-    ((0x${modes[0]} == (0x${modes[1]} | 4) && (0x${modes[1]} & 4) == 0)) ||
-        fail "on a console, SetConsoleMode ${modes[0]} and then ${modes[1]}: not VT on, then the earlier mode"
-    echo "console: SetConsoleMode ${modes[0]}, then back to ${modes[1]}"
-fi
-grep -aq $'\e\[36m' "$work/console" || fail "on a console, no colour screen"
+# On a console, which wine gives a program whose standard output or error is a pseudo-terminal:
+# the colour screen turns on virtual terminal processing (0x4) for the handle it goes to, before
+# it goes out, and gives that handle its earlier mode back after. Standard error alone on the
+# console, standard output a pipe, is no console to the screen: no console call. /m makes none.
+on_console() { # case redirections screen trace
+    WINEDEBUG=+relay script -qec "$(printf '%q ' "$wine" "$exe")$2" /dev/null >"$work/console" 2>&1
+    local calls
+    calls=$(console_calls "$4")
+    grep -aq $'\e\[36m' "$3" || fail "$1: no colour screen"
+    if [[ $1 == "standard error alone on the console" ]]; then
+        [[ $calls == write ]] && echo "$1: $calls" || fail "$1: console calls $calls"
+        return
+    fi
+    if [[ $calls =~ ^get\ ([0-9a-f]+)\ set\ ([0-9a-f]+)\ ([0-9a-f]+)\ write\ set\ ([0-9a-f]+)\ ([0-9a-f]+)$ ]] &&
+        [[ ${BASH_REMATCH[1]} == "${BASH_REMATCH[2]}" && ${BASH_REMATCH[2]} == "${BASH_REMATCH[4]}" ]] &&
+        ((0x${BASH_REMATCH[3]} == (0x${BASH_REMATCH[5]} | 4) && (0x${BASH_REMATCH[5]} & 4) == 0)); then
+        echo "$1: $calls"
+    else
+        fail "$1: the calls were '$calls', not: get the mode, set it with 0x4, write, set it back"
+    fi
+}
+on_console "both on the console" "" "$work/console" "$work/console"
+on_console "standard output alone on the console" " 2>$(printf %q "$work/trace")" "$work/console" "$work/trace"
+on_console "standard error alone on the console" " | cat >$(printf %q "$work/piped")" "$work/piped" "$work/console"
 WINEDEBUG=+relay script -qec "$(printf '%q ' "$wine" "$exe") /m" /dev/null >"$work/console" 2>&1
 calls=$(console_calls "$work/console")
-[[ -z $calls ]] || fail "zorvan.exe /m on a console made console calls: $calls"
+[[ $calls == write ]] || fail "zorvan.exe /m on a console made console calls: $calls"
 
 # Usage, byte for byte; so for a one-character last argument (its second character is the
 # terminating NUL) and an empty one (it has none).
