@@ -38,7 +38,8 @@ set(ZORVAN_NEEDS
   "hosts|qemu-sparc64@qemu-user powerpc64-linux-gnu-g++@g++-powerpc64-linux-gnu sparc64-linux-gnu-g++@g++-sparc64-linux-gnu dpkg-deb@dpkg rpmbuild@rpm compilers"
   "windows_run|python3:pefile@python3-pefile script@bsdutils platform"
   "windows_vm|python3:pefile@python3-pefile platform"
-  "windows_archive|unzip")
+  "windows_archive|unzip"
+  "version_bump|dpkg-deb@dpkg x86_64-w64-mingw32-g++@g++-mingw-w64-x86-64 wine64 wine python3:pefile@python3-pefile unzip zip")
 set(ZORVAN_NEED_NAMES "")
 foreach(row IN LISTS ZORVAN_NEEDS)
   string(REGEX MATCH "^([^|]+)\\|(.*)$" row "${row}")

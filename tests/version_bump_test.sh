@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# A version bump in a used tree: a copy of these sources built, the host's zorvan and the 64-bit
+# zorvan.exe, then the version raised in project() and CHANGELOG.md and the same trees built
+# again. The new version must reach every place that shows it: the banner, the exe's version
+# resource, the packages' names and their own fields.
+# Usage: version_bump_test.sh
+set -u
+source "$(dirname "$0")/lib.sh"
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+tree=$work/source
+mkdir "$tree"
+(cd "$source_dir" && tar -cf - --exclude='./build*' --exclude=./.git .) | tar -xf - -C "$tree"
+build() { # tree-name [configure options...]
+    local dir=$work/$1
+    shift
+    { cmake -S "$tree" -B "$dir" -DBUILD_TESTING=OFF "$@" && cmake --build "$dir" -j2 &&
+        (cd "$dir" && cpack); } >"$dir.log" 2>&1 ||
+        { tail -n 30 "$dir.log"; fail "building $dir failed"; finish; }
+}
+build host
+build windows -DCMAKE_TOOLCHAIN_FILE="$tree/cmake/toolchain.cmake" -DZORVAN_PLATFORM=windows-x64
+
+# The next version: the minor number one up, as many digits as before.
+old=$ZORVAN_VERSION
+minor=${old#*.}
+new=${old%%.*}.$(printf "%0${#minor}d" $((10#$minor + 1)))
+sed -i "s/^project(zorvan VERSION $old /project(zorvan VERSION $new /" "$tree/CMakeLists.txt"
+grep -q "^project(zorvan VERSION $new " "$tree/CMakeLists.txt" || { fail "no project() of version $old to raise"; finish; }
+awk -v heading="## [$new] - $(date -u +%F)" '!done && /^## \[[0-9]/ { print heading "\n\n- A version bump.\n"; done = 1 } { print }' \
+    "$source_dir/CHANGELOG.md" >"$tree/CHANGELOG.md"
+sleep 1 # past the second of the first build's files
+build host
+build windows
+
+# The banner of the host's zorvan, and of the exe under wine64 (in a prefix of its own, its
+# server waited for before the work directory goes).
+ZORVAN_VERSION=$new expected_screen usage >"$work/usage"
+"$work/host/zorvan" /? | cmp -s - "$work/usage" || fail "the bumped zorvan's banner: $("$work/host/zorvan" /? | sed -n 2p)"
+wine=/usr/lib/wine/wine64
+[[ -x $wine ]] || wine=$(command -v wine64)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$wine" "$work/windows/zorvan.exe" /? 2>"$work/wine.err" | tr -d '\r' | cmp -s - "$work/usage" ||
+    fail "the bumped zorvan.exe's banner: $("$wine" "$work/windows/zorvan.exe" /? 2>&1 | sed -n 2p)"
+"${wine%64}server" -w 2>/dev/null || wineserver -w
+# The version resource, as Explorer's Properties reads it.
+resource=$(/usr/bin/python3 - "$work/windows/zorvan.exe" <<'PYTHON'
+import sys, pefile
+pe = pefile.PE(sys.argv[1])
+for info in pe.FileInfo:
+    for entry in info:
+        if entry.Key == b"StringFileInfo":
+            for table in entry.StringTable:
+                for key in (b"FileVersion", b"ProductVersion"):
+                    print(key.decode() + "=" + table.entries[key].decode())
+PYTHON
+)
+[[ $resource == "FileVersion=$new"$'\n'"ProductVersion=$new" ]] ||
+    fail "zorvan.exe's version resource after the bump: $resource"
+# The packages: their names and what they say of themselves.
+deb=$work/host/zorvan_${new}_$(dpkg --print-architecture).deb
+[[ -f $deb && $(dpkg-deb -f "$deb" Version) == "$new" ]] || fail "no .deb of $new: $(ls "$work/host")"
+[[ -f $work/windows/zorvan-$new-windows-x64.zip ]] || fail "no zip of $new: $(ls "$work/windows")"
+unzip -p "$work/windows/zorvan-$new-windows-x64.zip" zorvan.exe | cmp -s - "$work/windows/zorvan.exe" ||
+    fail "the zip of $new does not hold the bumped zorvan.exe"
+((failures)) || echo "the used trees' zorvan and zorvan.exe say $new, where they said $old"
+finish
