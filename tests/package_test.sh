@@ -227,6 +227,23 @@ archive)
         same_as_built "$work/$top/zorvan" "$2/zorvan" "the tar.gz's zorvan"
         runs_plain "$work/$top/zorvan" "the tar.gz's zorvan"
         grep -q "^zorvan $version for Linux" "$work/$top/README" || fail "README is not the users' one"
+        # The README's steps as a user follows them: each command it gives (an indented line
+        # that starts with ./zorvan, man or sudo), run where the archive was unpacked, the
+        # installs into a root as fresh Debian's (/usr/local/bin and share/man, no man1); then
+        # the installed zorvan from elsewhere, its page found where man looks.
+        root=$work/root
+        mkdir -p "$root/usr/local/bin" "$root/usr/local/share/man"
+        steps=0
+        while IFS= read -r step; do
+            step=${step#  } && step=${step%%  *}
+            [[ $step == "sudo "* ]] && step=${step#sudo } && step=${step//\/usr\/local/$root/usr/local}
+            steps=$((steps + 1))
+            (cd "$work/$top" && MANPAGER=cat MANWIDTH=80 eval "$step") >"$work/step.out" 2>&1 </dev/null ||
+                fail "the tar.gz README's '$step': $(head -n 3 "$work/step.out")"
+        done < <(grep -E '^  (\./zorvan|man |sudo )' "$work/$top/README")
+        ((steps >= 5)) || fail "the tar.gz README gives $steps commands, not its 5"
+        runs_plain "$root/usr/local/bin/zorvan" "zorvan installed as the tar.gz README says"
+        [[ -f $root/usr/local/share/man/man1/zorvan.1 ]] || fail "the README's install left no manual page in man1/"
         ;;
     esac
     echo "$name: $contents"

@@ -132,14 +132,18 @@ for format in debian rpm; do
         fail "the $format changelog's notes: $(diff "$work/notes" "$work/$format.notes")"
 done
 
-# The manual page's example, as the page prints it, with the released zorvan on PATH: a count.
+# The manual page's example, as the page prints it, with the released zorvan on PATH and a
+# /proc/meminfo of known counts bound in (the total 24 GiB, the available 12 GiB and 4 KiB): it
+# prints exactly the available count in bytes.
 dpkg-deb --fsys-tarfile "$dist/zorvan_${version}_amd64.deb" | tar -xO ./usr/share/man/man1/zorvan.1.gz >"$work/zorvan.1.gz"
 MANWIDTH=80 man -E UTF-8 -l "$work/zorvan.1.gz" 2>/dev/null |
     sed -n '/^EXAMPLES$/,/^[A-Z]/p' | sed -n '/^ \{14\}/p' | sed 's/^ \{14\}//' >"$work/example.sh"
-count=$(PATH=$(dirname "$binary"):$PATH sh "$work/example.sh")
-total=$(mem_total_bytes)
-[[ $count =~ ^[0-9]+$ ]] && ((count > 0 && count <= total)) ||
-    fail "the manual page's example gives '$count', not an available count: $(cat "$work/example.sh")"
+printf 'MemTotal:       25165824 kB\nMemFree:         1048576 kB\nMemAvailable:   12582916 kB\n' >"$work/meminfo"
+# shellcheck disable=SC2016
+count=$(unshare -m sh -c 'mount --bind "$1" /proc/meminfo && PATH=$2:$PATH exec sh "$3"' sh \
+    "$work/meminfo" "$(dirname "$binary")" "$work/example.sh")
+[[ $count == $((12582916 * 1024)) ]] ||
+    fail "the manual page's example gives '$count', not the available $((12582916 * 1024)): $(cat "$work/example.sh")"
 
 # Each zip's exe, as a user gets it: its headers, dated by the epoch, and version resource.
 zip_inspected() {
