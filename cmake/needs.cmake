@@ -20,6 +20,7 @@ set(ZORVAN_NEEDS
   "skip_reasons|dpkg-query@dpkg apt-cache@apt"
   "install_lists|apt-get@apt architectures"
   "fetch_sources|apt-get@apt"
+  "advice|apt-get@apt dpkg-query@dpkg"
   "missing_tool|dpkg-deb@dpkg rpmbuild@rpm root namespaces compilers"
   "manual_page|man@man-db"
   "clang_tidy|clang-tidy"
