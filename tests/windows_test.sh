@@ -112,10 +112,10 @@ JOB
 fi
 
 export WINEPREFIX=$3 WINEDEBUG=-all
-# wine's server keeps a directory in TMPDIR, and outlives the run by seconds: both are waited
-# for in the work directory, which goes at the end.
+# wine's server keeps a directory in TMPDIR and outlives the runs (by seconds here, in the guest
+# for good): it is ended before the work directory that holds it goes.
 export TMPDIR=$work
-trap '"${wine%64}server" -w 2>/dev/null; rm -rf "$work"' EXIT
+trap '"${wine%64}server" -k 2>/dev/null; rm -rf "$work"' EXIT
 # Without XDG_RUNTIME_DIR (su, a cron job, a VM's init) the Wayland driver of wine's desktop says
 # so on standard error, in whichever run starts the desktop again: a wineserver leaves seconds
 # after its last program, and then a checked standard error (the write error's) takes the line.
