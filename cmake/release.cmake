@@ -24,8 +24,8 @@ function(zorvan_add_dist platforms)
     VERBATIM)
 endfunction()
 
-if(ZORVAN_RELEASE)
-  include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
+# The release's tree (ZORVAN_RELEASE): this Debian release's platforms, each built for it alone.
+function(zorvan_add_release)
   zorvan_unmet(dist missing "")
   if(missing)
     message(FATAL_ERROR "The release cannot be made here: ${missing}")
@@ -34,6 +34,10 @@ if(ZORVAN_RELEASE)
     zorvan_add_platform_build(${platform} OFF)
   endforeach()
   zorvan_add_dist("${ZORVAN_PLATFORMS}")
+endfunction()
+if(ZORVAN_RELEASE)
+  include(${CMAKE_CURRENT_LIST_DIR}/needs.cmake)
+  zorvan_add_release()
 endif()
 
 # The dist target's packing (its command says how it is run): anything missing or unexpected stops it.

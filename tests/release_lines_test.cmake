@@ -2,8 +2,9 @@
 # runs: for each release its debian column names, the table as platforms.cmake lists it for that
 # release (ZORVAN_DEBIAN_RELEASE) has exactly the rows whose debian cell names it, leaves out the
 # others with a reason, and builds musl from source exactly where the row's musl_source names the
-# release, at the version it names. The cells are the reader's, as the table has them; what it
-# makes of them per release, its lists.
+# release, at the version it names; and the release made there (release.cmake, its needs, builds
+# and packing stood in for) builds exactly those rows. The cells are the reader's, as the table
+# has them; what it makes of them per release, its lists.
 # Usage: cmake -P release_lines_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
@@ -29,10 +30,27 @@ foreach(release IN LISTS releases)
       message(FATAL_ERROR "platforms.cmake cannot list ${list} as Debian ${release} has it")
     endif()
   endforeach()
+  # The release made on that release: release.cmake's own choice of platforms, its needs, builds
+  # and packing stood in for, builds exactly its rows.
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/release-${release}.cmake
+    "cmake_minimum_required(VERSION 3.25)\ninclude(${cmake_dir}/needs.cmake)\n"
+    "include(${cmake_dir}/release.cmake)\n"
+    "function(zorvan_unmet need variable)\nset(\${variable} \"\" PARENT_SCOPE)\nendfunction()\n"
+    "function(zorvan_add_platform_build platform)\nmessage(\"\${platform}\")\nendfunction()\n"
+    "function(zorvan_add_dist)\nendfunction()\nzorvan_add_release()\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -D ZORVAN_DEBIAN_RELEASE=${release}
+    -P ${CMAKE_CURRENT_BINARY_DIR}/release-${release}.cmake ERROR_VARIABLE built RESULT_VARIABLE status)
+  file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/release-${release}.cmake)
+  string(REGEX MATCHALL "[^\n]+" built "${built}")
   # The rows as printed, read by the table's own reader.
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/release-${release}-rows.txt "${rows}\n")
   zorvan_read_table(${CMAKE_CURRENT_BINARY_DIR}/release-${release}-rows.txt given)
   file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/release-${release}-rows.txt)
+  if(NOT status EQUAL 0 OR NOT "${built}" STREQUAL "${given_rows}")
+    list(JOIN built " " built)
+    list(JOIN given_rows " " shown)
+    list(APPEND failures "the release made on Debian ${release} builds '${built}', not its rows '${shown}'")
+  endif()
   string(REPLACE "\n" ";" absent "${absent}")
   foreach(name IN LISTS ZORVAN_PLATFORM_rows)
     set(debian "${ZORVAN_PLATFORM_${name}_debian}")
