@@ -7,6 +7,7 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+unset SOURCE_DATE_EPOCH # the trees take their time from CHANGELOG.md, as a maintainer's do
 tree=$work/source
 mkdir "$tree"
 (cd "$source_dir" && tar -cf - --exclude='./build*' --exclude=./.git .) | tar -xf - -C "$tree"
@@ -26,7 +27,8 @@ minor=${old#*.}
 new=${old%%.*}.$(printf "%0${#minor}d" $((10#$minor + 1)))
 sed -i "s/^project(zorvan VERSION $old /project(zorvan VERSION $new /" "$tree/CMakeLists.txt"
 grep -q "^project(zorvan VERSION $new " "$tree/CMakeLists.txt" || { fail "no project() of version $old to raise"; finish; }
-awk -v heading="## [$new] - $(date -u +%F)" '!done && /^## \[[0-9]/ { print heading "\n\n- A version bump.\n"; done = 1 } { print }' \
+day=$(date -u +%F)
+awk -v heading="## [$new] - $day" '!done && /^## \[[0-9]/ { print heading "\n\n- A version bump.\n"; done = 1 } { print }' \
     "$source_dir/CHANGELOG.md" >"$tree/CHANGELOG.md"
 sleep 1 # past the second of the first build's files
 build host
@@ -43,20 +45,11 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$wine" "$work/windows/zorvan.exe" /? 2>"$work/wine.err" | tr -d '\r' | cmp -s - "$work/usage" ||
     fail "the bumped zorvan.exe's banner: $("$wine" "$work/windows/zorvan.exe" /? 2>&1 | sed -n 2p)"
 "${wine%64}server" -w 2>/dev/null || wineserver -w
-# The version resource, as Explorer's Properties reads it.
-resource=$(/usr/bin/python3 - "$work/windows/zorvan.exe" <<'PYTHON'
-import sys, pefile
-pe = pefile.PE(sys.argv[1])
-for info in pe.FileInfo:
-    for entry in info:
-        if entry.Key == b"StringFileInfo":
-            for table in entry.StringTable:
-                for key in (b"FileVersion", b"ProductVersion"):
-                    print(key.decode() + "=" + table.entries[key].decode())
-PYTHON
-)
-[[ $resource == "FileVersion=$new"$'\n'"ProductVersion=$new" ]] ||
-    fail "zorvan.exe's version resource after the bump: $resource"
+# The exe's headers and version resource, as windows_test.sh inspects a release's, for the new
+# version and the new release's day.
+ZORVAN_VERSION=$new ZORVAN_SOURCE_DATE_EPOCH=$(date -u -d "$day" +%s) \
+    bash "$(dirname "$0")/windows_test.sh" inspect "$work/windows/zorvan.exe" >"$work/inspect.log" 2>&1 ||
+    fail "zorvan.exe after the bump: $(grep FAIL "$work/inspect.log")"
 # The packages: their names and what they say of themselves.
 deb=$work/host/zorvan_${new}_$(dpkg --print-architecture).deb
 [[ -f $deb && $(dpkg-deb -f "$deb" Version) == "$new" ]] || fail "no .deb of $new: $(ls "$work/host")"
