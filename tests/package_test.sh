@@ -237,6 +237,8 @@ archive)
         while IFS= read -r step; do
             step=${step#  } && step=${step%%  *}
             [[ $step == "sudo "* ]] && step=${step#sudo } && step=${step//\/usr\/local/$root/usr/local}
+            # Where the program is another platform's, its emulator runs it, as a user's kernel would.
+            [[ $step == ./zorvan* && -n ${ZORVAN_EMULATOR:-} ]] && step="$(printf %q "$ZORVAN_EMULATOR") $step"
             steps=$((steps + 1))
             (cd "$work/$top" && MANPAGER=cat MANWIDTH=80 eval "$step") >"$work/step.out" 2>&1 </dev/null ||
                 fail "the tar.gz README's '$step': $(head -n 3 "$work/step.out")"

@@ -40,7 +40,8 @@ ZORVAN_VERSION=$new expected_screen usage >"$work/usage"
 "$work/host/zorvan" /? | cmp -s - "$work/usage" || fail "the bumped zorvan's banner: $("$work/host/zorvan" /? | sed -n 2p)"
 wine=/usr/lib/wine/wine64
 [[ -x $wine ]] || wine=$(command -v wine64)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work
+export WINEPREFIX=$work/prefix WINEDEBUG=-all XDG_RUNTIME_DIR=$work/runtime
+unset TMPDIR # Debian 13's 64-bit wine aborts where it is set (windows_test.sh)
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$wine" "$work/windows/zorvan.exe" /? 2>"$work/wine.err" | tr -d '\r' | cmp -s - "$work/usage" ||
     fail "the bumped zorvan.exe's banner: $("$wine" "$work/windows/zorvan.exe" /? 2>&1 | sed -n 2p)"

@@ -112,9 +112,10 @@ JOB
 fi
 
 export WINEPREFIX=$3 WINEDEBUG=-all
-# wine's server keeps a directory in TMPDIR and outlives the runs (by seconds here, in the guest
-# for good): it is ended before the work directory that holds it goes.
-export TMPDIR=$work
+# Debian 13's 64-bit wine 10 aborts ("free(): invalid pointer") wherever TMPDIR is set: wine runs
+# without it, its server's directory in /tmp/.wine-<uid> as for any user of wine. The server
+# outlives the runs (by seconds here, in the guest for good): it is ended with the test.
+unset TMPDIR
 trap '"${wine%64}server" -k 2>/dev/null; rm -rf "$work"' EXIT
 # Without XDG_RUNTIME_DIR (su, a cron job, a VM's init) the Wayland driver of wine's desktop says
 # so on standard error, in whichever run starts the desktop again: a wineserver leaves seconds
