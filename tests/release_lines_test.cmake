@@ -33,8 +33,8 @@ foreach(release IN LISTS releases)
   # The release made on that release: release.cmake's own choice of platforms, its needs, builds
   # and packing stood in for, builds exactly its rows.
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/release-${release}.cmake
-    "cmake_minimum_required(VERSION 3.25)\ninclude(${cmake_dir}/needs.cmake)\n"
-    "include(${cmake_dir}/release.cmake)\n"
+    "cmake_minimum_required(VERSION 3.25)\ninclude(\"${cmake_dir}/needs.cmake\")\n"
+    "include(\"${cmake_dir}/release.cmake\")\n"
     "function(zorvan_unmet need variable)\nset(\${variable} \"\" PARENT_SCOPE)\nendfunction()\n"
     "function(zorvan_add_platform_build platform)\nmessage(\"\${platform}\")\nendfunction()\n"
     "function(zorvan_add_dist)\nendfunction()\nzorvan_add_release()\n")
