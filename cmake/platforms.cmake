@@ -125,22 +125,29 @@ function(zorvan_platform_row platform prefix)
   endforeach()
 endfunction()
 
-# A target triplet as "<processor> <system> <float ABI>", what tells platforms apart: the vendor
-# varies by distribution (x86_64-pc-linux-gnu, x86_64-redhat-linux), the processor's spelling by
-# tool (uname's armv7l and ppc64le, Windows' AMD64). A 32-bit ARM is hard-float where the
-# triplet ends so, or is Fedora's armv7hl.
+# A target triplet as "<processor> <system> <float ABI>", the parts that tell platforms apart:
+# the vendor field varies by distribution (x86_64-pc-linux-gnu, x86_64-redhat-linux) and the
+# processor's spelling by tool (uname says armv7l and ppc64le, Windows AMD64 and ARM64). Every
+# 32-bit ARM runs one of Debian's two ABIs; the hard-float one is named by the triplet's end, or
+# by Fedora's armv7hl.
 function(zorvan_triplet_key triplet variable)
   string(TOLOWER "${triplet}" triplet)
   string(REGEX REPLACE "-.*" "" processor "${triplet}")
-  foreach(spelling IN ITEMS "amd64|x64>x86_64" "i[3-7]86|x86>i686" "arm64>aarch64"
-      "ppc64le>powerpc64le" "arm.*>arm")
-    string(REGEX MATCH "^(.*)>(.*)$" spelling "${spelling}")
-    string(REGEX REPLACE "^(${CMAKE_MATCH_1})$" "${CMAKE_MATCH_2}" processor "${processor}")
-  endforeach()
-  string(REGEX MATCH "mingw|windows|cygwin|msys|linux" system "${triplet}")
-  string(REGEX REPLACE "^[^l].*" "windows" system "${system}")
-  string(REGEX MATCH "hf$|^armv7hl" float "${triplet}")
-  string(REGEX REPLACE ".+" "hard" float "${float}")
+  string(REGEX REPLACE "^(amd64|x64)$" "x86_64" processor "${processor}")
+  string(REGEX REPLACE "^(i[3-7]86|x86)$" "i686" processor "${processor}")
+  string(REGEX REPLACE "^arm64$" "aarch64" processor "${processor}")
+  string(REGEX REPLACE "^ppc64le$" "powerpc64le" processor "${processor}")
+  string(REGEX REPLACE "^arm.*" "arm" processor "${processor}")
+  set(system other)
+  if(triplet MATCHES "mingw|windows|cygwin|msys")
+    set(system windows)
+  elseif(triplet MATCHES "linux")
+    set(system linux)
+  endif()
+  set(float soft)
+  if(triplet MATCHES "hf$|^armv7hl")
+    set(float hard)
+  endif()
   set(${variable} "${processor} ${system} ${float}" PARENT_SCOPE)
 endfunction()
 

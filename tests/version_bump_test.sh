@@ -45,7 +45,7 @@ unset TMPDIR # Debian 13's 64-bit wine aborts where it is set (windows_test.sh)
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$wine" "$work/windows/zorvan.exe" /? 2>"$work/wine.err" | tr -d '\r' | cmp -s - "$work/usage" ||
     fail "the bumped zorvan.exe's banner: $("$wine" "$work/windows/zorvan.exe" /? 2>&1 | sed -n 2p)"
-"${wine%64}server" -w 2>/dev/null || wineserver -w
+"${wine%64}server" -w
 # The exe's headers and version resource, as windows_test.sh inspects a release's, for the new
 # version and the new release's day.
 ZORVAN_VERSION=$new ZORVAN_SOURCE_DATE_EPOCH=$(date -u -d "$day" +%s) \
