@@ -138,12 +138,13 @@ done
 dpkg-deb --fsys-tarfile "$dist/zorvan_${version}_amd64.deb" | tar -xO ./usr/share/man/man1/zorvan.1.gz >"$work/zorvan.1.gz"
 MANWIDTH=80 man -E UTF-8 -l "$work/zorvan.1.gz" 2>/dev/null |
     sed -n '/^EXAMPLES$/,/^[A-Z]/p' | sed -n '/^ \{14\}/p' | sed 's/^ \{14\}//' >"$work/example.sh"
-printf 'MemTotal:       25165824 kB\nMemFree:         1048576 kB\nMemAvailable:   12582916 kB\n' >"$work/meminfo"
+available_kib=12582916
+printf 'MemTotal: 25165824 kB\nMemFree: 1048576 kB\nMemAvailable: %s kB\n' "$available_kib" >"$work/meminfo"
 # shellcheck disable=SC2016
 count=$(unshare -m sh -c 'mount --bind "$1" /proc/meminfo && PATH=$2:$PATH exec sh "$3"' sh \
     "$work/meminfo" "$(dirname "$binary")" "$work/example.sh")
-[[ $count == $((12582916 * 1024)) ]] ||
-    fail "the manual page's example gives '$count', not the available $((12582916 * 1024)): $(cat "$work/example.sh")"
+[[ $count == $((available_kib * 1024)) ]] ||
+    fail "the manual page's example gives '$count', not the available $((available_kib * 1024)): $(cat "$work/example.sh")"
 
 # Each zip's exe, as a user gets it: its headers, dated by the epoch, and version resource.
 zip_inspected() {
