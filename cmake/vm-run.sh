@@ -2,8 +2,7 @@
 # Runs JOB_DIR/job.sh as root in make-vm-image.sh's virtual machine in IMAGE_DIR, in one boot,
 # leaving in OUT_DIR the job's out/, its output (log), status, the accelerator (accel) and the
 # console (console.log); exits with the job's status, or 1. The root disk is a snapshot but with
-# --write. KVM where it runs a guest, else TCG. A guest still up after ZORVAN_VM_TIMEOUT seconds
-# (600) is killed.
+# --write. A guest still up after ZORVAN_VM_TIMEOUT seconds (600) is killed.
 # Usage: vm-run.sh IMAGE_DIR JOB_DIR OUT_DIR [--write]   (ZORVAN_VM_QEMU: the qemu-system-x86_64)
 set -eu
 image=$1 job=$2 out=$3
@@ -14,14 +13,12 @@ rm -f "$out/log" "$out/status" "$out/accel" "$out/out.disk"
 tar -cf "$out/job.tar" -C "$job" .
 truncate -s 64M "$out/out.disk"
 qemu=${ZORVAN_VM_QEMU:-qemu-system-x86_64} timeout=${ZORVAN_VM_TIMEOUT:-600}
-# A /dev/kvm that opens may still run no ordinary guest: a nested host's paravirtual KVM starts
-# the guest's kernel and never runs it. That kernel, with no root to mount, panics and powers off
-# within seconds where KVM works.
-probe=0
+# KVM where it runs a guest, else TCG. A /dev/kvm that opens may run none: a nested host's
+# paravirtual KVM starts the guest's kernel and never runs it. That kernel, with no root to mount,
+# panics and powers off within seconds where KVM works.
+accel="-accel kvm"
 timeout -k 2 "$((timeout < 20 ? timeout : 20))" "$qemu" -accel kvm -m 256M -display none -nodefaults \
-    -no-reboot -kernel "$image/vmlinuz" -append panic=-1 >/dev/null 2>&1 || probe=$?
-accel="-accel tcg"
-[ "$probe" = 0 ] && accel="-accel kvm"
+    -no-reboot -kernel "$image/vmlinuz" -append panic=-1 >/dev/null 2>&1 || accel="-accel tcg"
 # 5 GiB: more than a 32-bit count holds, so that a count that wraps shows. One processor: TCG's
 # threads would only compete with the tests beside it.
 status=0

@@ -90,33 +90,46 @@ output=$(sh "$script" 2>&1) && fail "make-vm-image.sh with no archive exited 0"
 [[ $output == *"no archive labelled Debian"* ]] || fail "make-vm-image.sh with no archive: $output"
 
 # vm-run.sh with a qemu that does what the case needs: packs the job's status onto the third
-# disk as the guest's init does, or hangs.
-run_vm() { # qemu [timeout]
-    mkdir -p "$work/job" && echo "exit 0" >"$work/job/job.sh"
-    ZORVAN_VM_QEMU=$1 ZORVAN_VM_TIMEOUT=${2:-60} sh "$source_dir/cmake/vm-run.sh" "$image" "$work/job" "$work/out"
+# disk as the guest's init does, or hangs. Each case has its own out/, and those that wait for a
+# time-out run side by side.
+mkdir -p "$work/job" && echo "exit 0" >"$work/job/job.sh"
+run_vm() { # case qemu timeout: leaves out-<case>/ and out-<case>.log, with the status in .status
+    ZORVAN_VM_QEMU=$2 ZORVAN_VM_TIMEOUT=$3 sh "$source_dir/cmake/vm-run.sh" "$image" "$work/job" \
+        "$work/out-$1" >"$work/out-$1.log" 2>&1
+    echo $? >"$work/out-$1.status"
 }
 fake_qemu() { # name body
     printf '#!/bin/sh\n%s\n' "$2" >"$work/bin/$1"
     chmod +x "$work/bin/$1"
 }
 fake_qemu job-fails 'for a; do case $a in *out.disk*) disk=${a#file=}; disk=${disk%%,*} ;; esac; done
-mkdir -p "$0.out" && echo 3 >"$0.out/status" && echo TCG >"$0.out/accel" && tar -cf "$disk" -C "$0.out" .'
+d=${disk%.disk}.d && mkdir -p "$d" && echo 3 >"$d/status" && echo TCG >"$d/accel" && tar -cf "$disk" -C "$d" .'
 fake_qemu hangs 'exec sleep 60'
-output=$(run_vm "$work/bin/job-fails" 2>&1); status=$?
-((status == 3)) || fail "vm-run.sh: the job's status 3 came back as $status: $output"
-[[ $(cat "$work/out/accel" 2>/dev/null) == TCG ]] || fail "vm-run.sh: the guest's accelerator did not come back"
 # KVM only where the guest's kernel runs under it: a KVM that starts it and never runs it (a
 # nested host's) leaves the guest to TCG, as does one that cannot start at all.
 fake_qemu accel 'case "$*" in *"-append panic=-1"*) [ "$KVM" = runs ] && exit 0; [ "$KVM" = hangs ] && exec sleep 60; exit 1 ;; esac
 for a; do case $a in *out.disk*) disk=${a#file=}; disk=${disk%%,*} ;; esac; done
-mkdir -p "$0.out" && echo 0 >"$0.out/status" && echo "$*" >"$0.out/args" && tar -cf "$disk" -C "$0.out" .'
-for case in runs:kvm hangs:tcg fails:tcg; do
-    output=$(KVM=${case%:*} run_vm "$work/bin/accel" 2 2>&1) || fail "vm-run.sh, KVM that ${case%:*}: $output"
-    [[ $(cat "$work/out/args" 2>/dev/null) == *"-accel ${case#*:} "* ]] ||
-        fail "vm-run.sh, KVM that ${case%:*}: the guest ran with $(cat "$work/out/args" 2>/dev/null), not -accel ${case#*:}"
+d=${disk%.disk}.d && mkdir -p "$d" && echo 0 >"$d/status" && echo "$*" >"$d/args" && tar -cf "$disk" -C "$d" .'
+run_vm job-fails "$work/bin/job-fails" 60 &
+for kvm in runs hangs fails; do
+    KVM=$kvm run_vm "kvm-$kvm" "$work/bin/accel" 2 &
 done
-for case in "$work/bin/absent|is missing or cannot be run" "$work/bin/hangs|had not powered off after 1 s"; do
-    output=$(run_vm "${case%%|*}" 1 2>&1) && fail "vm-run.sh with ${case%%|*} exited 0"
-    [[ $output == *"${case#*|}"* ]] || fail "vm-run.sh with ${case%%|*} does not say '${case#*|}': $output"
+run_vm absent "$work/bin/absent" 1 &
+run_vm hangs "$work/bin/hangs" 1 &
+wait
+said() { cat "$work/out-$1.log"; }
+(($(cat "$work/out-job-fails.status") == 3)) ||
+    fail "vm-run.sh: the job's status 3 came back as $(cat "$work/out-job-fails.status"): $(said job-fails)"
+[[ $(cat "$work/out-job-fails/accel" 2>/dev/null) == TCG ]] || fail "vm-run.sh: the guest's accelerator did not come back"
+for case in runs:kvm hangs:tcg fails:tcg; do
+    kvm=${case%:*} accel=${case#*:}
+    (($(cat "$work/out-kvm-$kvm.status") == 0)) || fail "vm-run.sh, KVM that $kvm: $(said "kvm-$kvm")"
+    args=$(cat "$work/out-kvm-$kvm/args" 2>/dev/null)
+    [[ $args == *"-accel $accel "* ]] || fail "vm-run.sh, KVM that $kvm: the guest ran with $args, not -accel $accel"
+done
+for case in "absent|is missing or cannot be run" "hangs|had not powered off after 1 s"; do
+    qemu=${case%%|*} says=${case#*|}
+    (($(cat "$work/out-$qemu.status") != 0)) || fail "vm-run.sh with $work/bin/$qemu exited 0"
+    [[ $(said "$qemu") == *"$says"* ]] || fail "vm-run.sh with $work/bin/$qemu does not say '$says': $(said "$qemu")"
 done
 finish
