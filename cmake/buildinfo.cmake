@@ -4,7 +4,7 @@
 # this names. Nothing of the machine but that: no path, host name, user or time.
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 
-# The program that ran as program (a path, or a name on PATH), behind any of Debian's ccache
+# The programs that ran as programs (paths, or names on PATH), behind any of Debian's ccache
 # links (/usr/lib/ccache), which run the next program of their name on PATH that is no such link.
 function(zorvan_not_ccache result path)
   file(REAL_PATH ${path} real)
@@ -12,11 +12,15 @@ function(zorvan_not_ccache result path)
     set(${result} FALSE PARENT_SCOPE)
   endif()
 endfunction()
-function(zorvan_behind_wrapper program variable)
-  get_filename_component(name ${program} NAME)
-  unset(behind) # a caller's would stand for the answer
-  find_program(behind NAMES ${program} ${name} VALIDATOR zorvan_not_ccache NO_CACHE REQUIRED)
-  set(${variable} ${behind} PARENT_SCOPE)
+function(zorvan_behind_wrapper programs variable)
+  set(paths "")
+  foreach(program IN LISTS programs)
+    get_filename_component(name ${program} NAME)
+    unset(behind) # an earlier answer, or a caller's, would stand for this one
+    find_program(behind NAMES ${program} ${name} VALIDATOR zorvan_not_ccache NO_CACHE REQUIRED)
+    list(APPEND paths ${behind})
+  endforeach()
+  set(${variable} ${paths} PARENT_SCOPE)
 endfunction()
 
 # What builds the platform whose build is in build_dir: the tools it ran (build-tools.txt), what
@@ -25,11 +29,7 @@ endfunction()
 function(zorvan_platform_inputs build_dir platform variable)
   zorvan_platform_row(${platform} row)
   file(STRINGS ${build_dir}/build-tools.txt tools) # stops where the build recorded none
-  set(paths "")
-  foreach(tool IN LISTS tools)
-    zorvan_behind_wrapper(${tool} path)
-    list(APPEND paths ${path})
-  endforeach()
+  zorvan_behind_wrapper("${tools}" paths)
   list(GET paths 0 compiler)
   set(asks -print-prog-name=cc1plus -print-prog-name=as -print-prog-name=ld -print-libgcc-file-name)
   if(platform MATCHES "^windows-")
@@ -110,11 +110,8 @@ endfunction()
 # the SHA256 and size of each of artifacts (in dist_dir).
 function(zorvan_write_buildinfo file version epoch build_root platforms dist_dir artifacts)
   # What packs them: the cmake that runs this, and what cpack and the archives run.
-  set(paths ${CMAKE_COMMAND})
-  foreach(tool IN ITEMS dpkg-deb rpmbuild zip gzip tar)
-    zorvan_behind_wrapper(${tool} path)
-    list(APPEND paths ${path})
-  endforeach()
+  zorvan_behind_wrapper("dpkg-deb;rpmbuild;zip;gzip;tar" paths)
+  list(PREPEND paths ${CMAKE_COMMAND})
   set(sources "")
   foreach(platform IN LISTS platforms)
     zorvan_platform_inputs(${build_root}/${platform} ${platform} inputs)

@@ -4,10 +4,7 @@
 # zorvan needs nothing of at run time (it throws nothing, asks no type, includes only C headers),
 # while the unit tests link the compiler's own C++ and C libraries.
 zorvan_platform_row(${ZORVAN_PLATFORM} libc)
-set(ZORVAN_LIBC_FLAGS "")
-if(libc_musl_specs)
-  set(ZORVAN_LIBC_FLAGS -specs=${libc_musl_specs})
-endif()
+set(libc_specs "${libc_musl_specs}")
 
 # musl from Debian's source package where the architecture has no musl-dev: the .dsc the table
 # pins, unpacked by dpkg-source (which checks the files against it), built static with musl's own
@@ -17,7 +14,7 @@ endif()
 # and Makefile take paths unquoted: they run in the source tree, install into a DESTDIR relative
 # to it, and musl-specs.sh writes the specs, so that a path with a space builds it too.
 if(libc_musl_dsc)
-  set(ZORVAN_LIBC_FLAGS -specs=${CMAKE_BINARY_DIR}/musl/lib/musl-gcc.specs)
+  set(libc_specs ${CMAKE_BINARY_DIR}/musl/lib/musl-gcc.specs)
   file(SHA256 ${libc_musl_dsc} musl_dsc_sha256)
   if(NOT musl_dsc_sha256 STREQUAL libc_musl_dsc_sha256)
     message(FATAL_ERROR "${libc_musl_dsc} is not the source that cmake/platforms.txt pins: "
@@ -68,8 +65,7 @@ if(libc_musl_dsc AND NOT EXISTS ${musl_dir}/lib/musl-gcc.specs)
   add_dependencies(zorvan_core musl)
   add_dependencies(zorvan musl)
 endif()
-if(ZORVAN_LIBC_FLAGS)
-  target_compile_options(zorvan_core PRIVATE ${ZORVAN_LIBC_FLAGS})
-  target_compile_options(zorvan PRIVATE ${ZORVAN_LIBC_FLAGS})
-  target_link_options(zorvan PRIVATE ${ZORVAN_LIBC_FLAGS})
-endif()
+list(TRANSFORM libc_specs PREPEND -specs= OUTPUT_VARIABLE ZORVAN_LIBC_FLAGS)
+target_compile_options(zorvan_core PRIVATE ${ZORVAN_LIBC_FLAGS})
+target_compile_options(zorvan PRIVATE ${ZORVAN_LIBC_FLAGS})
+target_link_options(zorvan PRIVATE ${ZORVAN_LIBC_FLAGS})

@@ -125,11 +125,9 @@ function(zorvan_platform_row platform prefix)
   endforeach()
 endfunction()
 
-# A target triplet as "<processor> <system> <float ABI>", the parts that tell platforms apart:
-# the vendor field varies by distribution (x86_64-pc-linux-gnu, x86_64-redhat-linux) and the
-# processor's spelling by tool (uname says armv7l and ppc64le, Windows AMD64 and ARM64). Every
-# 32-bit ARM runs one of Debian's two ABIs; the hard-float one is named by the triplet's end, or
-# by Fedora's armv7hl.
+# A target triplet as "<processor> <system> <float ABI>", whatever the vendor (x86_64-redhat-linux)
+# and the tool's spelling (uname's armv7l and ppc64le, Windows' AMD64 and ARM64). A 32-bit ARM
+# runs one of Debian's two ABIs: hard-float is named by the triplet's end, or Fedora's armv7hl.
 function(zorvan_triplet_key triplet variable)
   string(TOLOWER "${triplet}" triplet)
   string(REGEX REPLACE "-.*" "" processor "${triplet}")
