@@ -14,10 +14,11 @@ tar -cf "$out/job.tar" -C "$job" .
 truncate -s 64M "$out/out.disk"
 qemu=${ZORVAN_VM_QEMU:-qemu-system-x86_64} timeout=${ZORVAN_VM_TIMEOUT:-600}
 # KVM where it runs a guest, else TCG. A /dev/kvm that opens may run none: a nested host's
-# paravirtual KVM starts the guest's kernel and never runs it. That kernel, with no root to mount,
-# panics and powers off within seconds where KVM works.
+# paravirtual KVM starts the guest's kernel and never runs it, a processor busy the while. That
+# kernel, with no root to mount, panics and powers off in a second where KVM works; TCG takes 5 s
+# here: a KVM slower than 8 s gains nothing.
 accel="-accel kvm"
-timeout -k 2 "$((timeout < 20 ? timeout : 20))" "$qemu" -accel kvm -m 256M -display none -nodefaults \
+timeout -k 2 "$((timeout < 8 ? timeout : 8))" "$qemu" -accel kvm -m 256M -display none -nodefaults \
     -no-reboot -kernel "$image/vmlinuz" -append panic=-1 >/dev/null 2>&1 || accel="-accel tcg"
 # 5 GiB: more than a 32-bit count holds, so that a count that wraps shows. One processor: TCG's
 # threads would only compete with the tests beside it.
