@@ -33,7 +33,23 @@ as_user() { # the words of a shell line: run as printed, with the sandbox's dpkg
 [[ -z $(PATH=$sandbox/bin:$PATH dpkg --print-foreign-architectures) ]] ||
     { fail "the sandbox's dpkg has foreign architectures"; finish; }
 
-# doc/tests.md's install lines: its first shell block's lines that run dpkg or apt-get.
+# Configure's advice for a foreign package it lacks, first: the sandbox has no foreign
+# architecture yet, and no lists.
+foreign=$(cmake -D ZORVAN_LIST=packages -P "$source_dir/cmake/needs.cmake" | grep -m 1 ':')
+printf 'cmake_minimum_required(VERSION 3.25)\ninclude("%s")\nzorvan_unmet("/nonexistent@%s" why)\nmessage("${why}")\n' \
+    "$source_dir/cmake/needs.cmake" "$foreign" >"$work/advice.cmake"
+said=$(cmake -P "$work/advice.cmake" 2>&1)
+advice=$(sed -n 's/^[^ ]* missing (\(.*\))$/\1/p' <<<"$said")
+if [[ -z $foreign ]]; then
+    fail "no package of a foreign architecture in needs.cmake's list"
+elif [[ -z $advice ]]; then
+    fail "configure's sentence for $foreign gives no command: $said"
+else
+    as_user "$advice" || fail "configure's advice '$advice', as printed: $(grep -v '^NOTE' "$work/line.log" | tail -n 3)"
+fi
+
+# doc/tests.md's install lines: its first shell block's lines that run dpkg or apt-get. The
+# lists of the other foreign architectures are not there before they update them.
 mapfile -t lines < <(awk '/^```sh/ { block++; inside = 1; next } /^```/ { inside = 0 } inside && block == 1' "$source_dir/doc/tests.md" |
     grep -E 'dpkg|apt-get')
 ((${#lines[@]} == 2)) || fail "doc/tests.md's install block has ${#lines[@]} dpkg and apt lines, not 2: ${lines[*]}"
@@ -44,15 +60,5 @@ added=$(PATH=$sandbox/bin:$PATH dpkg --print-foreign-architectures | sort | past
 wanted=$(cmake -D ZORVAN_LIST=architectures -P "$source_dir/cmake/needs.cmake" | sort | paste -sd ' ')
 [[ $added == "$wanted" ]] || fail "doc/tests.md's lines added the architectures '$added', not '$wanted'"
 
-# Configure's advice for a foreign package it lacks, in a sandbox with no foreign architecture.
-rm -f "$sandbox/dpkg/arch" && rm -rf "$sandbox/lists" && mkdir -p "$sandbox/lists/partial"
-foreign=$(cmake -D ZORVAN_LIST=packages -P "$source_dir/cmake/needs.cmake" | grep -m 1 ':')
-[[ -n $foreign ]] || { echo "no package of a foreign architecture on this release's lists"; finish; }
-printf 'cmake_minimum_required(VERSION 3.25)\ninclude("%s")\nzorvan_unmet("/nonexistent@%s" why)\nmessage("${why}")\n' \
-    "$source_dir/cmake/needs.cmake" "$foreign" >"$work/advice.cmake"
-said=$(cmake -P "$work/advice.cmake" 2>&1)
-advice=$(sed -n 's/^[^ ]* missing (\(.*\))$/\1/p' <<<"$said")
-[[ -n $advice ]] || { fail "configure's sentence for $foreign gives no command: $said"; finish; }
-as_user "$advice" || fail "configure's advice '$advice', as printed: $(grep -v '^NOTE' "$work/line.log" | tail -n 3)"
 echo "doc/tests.md's install lines and configure's advice for $foreign, as printed: apt would install them"
 finish
