@@ -69,6 +69,20 @@ readme_test_command() {
     sed -n '/^## Build and run every test$/,/^```$/{/^cmake /p}' "$(dirname "${BASH_SOURCE[0]}")/../README.md" | grep .
 }
 
+# Ends the server of the wine whose server program is given, for WINEPREFIX, and removes what
+# Debian's wine keeps of it where TMPDIR is unset and leaves for good: a directory
+# /tmp/wine-XXXXXX/server-<the prefix's device>-<its inode>, both in hex.
+wine_end() { # wineserver
+    "$1" -k 2>/dev/null
+    "$1" -w 2>/dev/null
+    local dir
+    for dir in /tmp/wine-*/"$(wine_server_dir "$WINEPREFIX")"; do
+        [[ -d $dir ]] && rm -rf "$dir" && rmdir "${dir%/*}" 2>/dev/null
+    done
+    return 0
+}
+wine_server_dir() { printf 'server-%s-%x' "$(stat -c %D "$1")" "$(stat -c %i "$1")"; }
+
 # A cross-built program runs through the emulator in ZORVAN_EMULATOR, when one is set.
 run() { ${ZORVAN_EMULATOR:+"$ZORVAN_EMULATOR"} "$@"; }
 

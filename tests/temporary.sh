@@ -1,14 +1,22 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The temporary directory that every test of a build is given (TMPDIR): made empty before the
 # first, and after the last found empty, then removed. A test that leaves anything there, or a
-# program it runs, fails the run. Sticky and open to all, as /tmp: some tests run as nobody.
-# Usage: temporary.sh before|after DIR
+# program it runs, fails the run. Sticky and open to all, as /tmp: some tests run as nobody. Nor
+# may the server of a wine prefix in the build tree leave its directory in /tmp (wine_end).
+# Usage: temporary.sh before|after DIR BUILD_DIR
 set -u
+source "$(dirname "$0")/lib.sh"
 case $1 in
 before)
     rm -rf "$2" && mkdir -m 1777 "$2" ;;
 after)
     left=$(find "$2" -mindepth 1 -maxdepth 2 2>&1 | head -n 20)
+    for prefix in "$3"/wineprefix* "$3"/*/wineprefix*; do
+        [[ -d $prefix ]] || continue
+        for dir in /tmp/wine-*/"$(wine_server_dir "$prefix")"; do
+            [[ -d $dir ]] && left+="${left:+$'\n'}$dir (the wine server's of $prefix)"
+        done
+    done
     rm -rf "$2"
-    [ -z "$left" ] || { printf 'FAIL: the tests left in their temporary directory:\n%s\n' "$left"; exit 1; } ;;
+    [[ -z $left ]] || { printf 'FAIL: the tests left behind:\n%s\n' "$left"; exit 1; } ;;
 esac

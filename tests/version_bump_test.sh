@@ -2,8 +2,9 @@
 # A version bump in a used tree: a copy of these sources built, the host's zorvan and the 64-bit
 # zorvan.exe, then the version raised in project() and CHANGELOG.md and the same trees built
 # again. The new version must reach every place that shows it: the banner, the exe's version
-# resource, the packages' names and their own fields.
-# Usage: version_bump_test.sh
+# resource, the packages' names and their own fields. The exe runs in WINEPREFIX, kept for the
+# next run, its server ended with the run.
+# Usage: version_bump_test.sh WINEPREFIX
 set -u
 source "$(dirname "$0")/lib.sh"
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,18 +35,17 @@ sleep 1 # past the second of the first build's files
 build host
 build windows
 
-# The banner of the host's zorvan, and of the exe under wine64 (in a prefix of its own, its
-# server waited for before the work directory goes).
+# The banner of the host's zorvan, and of the exe under wine64.
 ZORVAN_VERSION=$new expected_screen usage >"$work/usage"
 "$work/host/zorvan" /? | cmp -s - "$work/usage" || fail "the bumped zorvan's banner: $("$work/host/zorvan" /? | sed -n 2p)"
 wine=/usr/lib/wine/wine64
 [[ -x $wine ]] || wine=$(command -v wine64)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all XDG_RUNTIME_DIR=$work/runtime
+export WINEPREFIX=$1 WINEDEBUG=-all XDG_RUNTIME_DIR=$work/runtime
 unset TMPDIR # Debian 13's 64-bit wine aborts where it is set (windows_test.sh)
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$wine" "$work/windows/zorvan.exe" /? 2>"$work/wine.err" | tr -d '\r' | cmp -s - "$work/usage" ||
     fail "the bumped zorvan.exe's banner: $("$wine" "$work/windows/zorvan.exe" /? 2>&1 | sed -n 2p)"
-"${wine%64}server" -w
+wine_end "${wine%64}server"
 # The exe's headers and version resource, as windows_test.sh inspects a release's, for the new
 # version and the new release's day.
 ZORVAN_VERSION=$new ZORVAN_SOURCE_DATE_EPOCH=$(date -u -d "$day" +%s) \

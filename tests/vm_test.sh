@@ -103,13 +103,13 @@ fake_qemu() { # name body
     chmod +x "$work/bin/$1"
 }
 fake_qemu job-fails 'for a; do case $a in *out.disk*) disk=${a#file=}; disk=${disk%%,*} ;; esac; done
-d=${disk%.disk}.d && mkdir -p "$d" && echo 3 >"$d/status" && echo TCG >"$d/accel" && tar -cf "$disk" -C "$d" .'
+d=$0.$$.d && mkdir -p "$d" && echo 3 >"$d/status" && echo TCG >"$d/accel" && tar -cf "$disk" -C "$d" .'
 fake_qemu hangs 'exec sleep 60'
 # KVM only where the guest's kernel runs under it: a KVM that starts it and never runs it (a
 # nested host's) leaves the guest to TCG, as does one that cannot start at all.
 fake_qemu accel 'case "$*" in *"-append panic=-1"*) [ "$KVM" = runs ] && exit 0; [ "$KVM" = hangs ] && exec sleep 60; exit 1 ;; esac
 for a; do case $a in *out.disk*) disk=${a#file=}; disk=${disk%%,*} ;; esac; done
-d=${disk%.disk}.d && mkdir -p "$d" && echo 0 >"$d/status" && echo "$*" >"$d/args" && tar -cf "$disk" -C "$d" .'
+d=$0.$$.d && mkdir -p "$d" && echo 0 >"$d/status" && echo "$*" >"$d/args" && tar -cf "$disk" -C "$d" .'
 run_vm job-fails "$work/bin/job-fails" 60 &
 for kvm in runs hangs fails; do
     KVM=$kvm run_vm "kvm-$kvm" "$work/bin/accel" 2 &

@@ -113,10 +113,10 @@ fi
 
 export WINEPREFIX=$3 WINEDEBUG=-all
 # Debian 13's 64-bit wine 10 aborts ("free(): invalid pointer") wherever TMPDIR is set: wine runs
-# without it, its server's directory in /tmp/.wine-<uid> as for any user of wine. The server
-# outlives the runs (by seconds here, in the guest for good): it is ended with the test.
+# without it, its server's directory in /tmp as for any user of wine. The server outlives the
+# runs (by seconds here, in the guest for good): it is ended with the test, and its directory goes.
 unset TMPDIR
-trap '"${wine%64}server" -k 2>/dev/null; rm -rf "$work"' EXIT
+trap 'wine_end "${wine%64}server"; rm -rf "$work"' EXIT
 # Without XDG_RUNTIME_DIR (su, a cron job, a VM's init) the Wayland driver of wine's desktop says
 # so on standard error, in whichever run starts the desktop again: a wineserver leaves seconds
 # after its last program, and then a checked standard error (the write error's) takes the line.
