@@ -40,7 +40,7 @@ function(zorvan_platform_inputs build_dir platform variable)
   foreach(ask IN LISTS asks)
     execute_process(COMMAND ${compiler} ${ask} OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE
       COMMAND_ERROR_IS_FATAL ANY)
-    if(NOT IS_ABSOLUTE "${path}") # the native driver names as and ld alone: it runs them from PATH
+    if(NOT IS_ABSOLUTE "${path}" AND ask MATCHES "-prog-name=") # as and ld of a native driver: from PATH
       zorvan_behind_wrapper(${path} path)
     endif()
     if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")

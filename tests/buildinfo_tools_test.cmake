@@ -2,7 +2,7 @@
 # package whose file is at a path, from dpkg-query -S's own output (a package's file, one of
 # another architecture, one that two packages ship, one that a package diverts, one that the
 # admin diverted, none); the compiler behind ccache first on PATH; the version a tool of no
-# package says.
+# package says; a compiler that echoes back a library it has not, which must stop it.
 # Usage: cmake -P buildinfo_tools_test.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
@@ -58,6 +58,19 @@ endif()
 zorvan_tool_version(${work}/own/tool version)
 if(NOT version STREQUAL "4.5.6-rc1")
   list(APPEND failures "the tool's version: '${version}', not 4.5.6-rc1")
+endif()
+# A driver that echoes back a library it has not (gcc's -print-file-name does) stops the
+# buildinfo, naming the answer: a package left out would go unseen.
+file(WRITE ${work}/driver "#!/bin/sh\ncase $1 in -print-file-name=*) echo \"\${1#*=}\" ;; *) echo /bin/true ;; esac\n")
+file(CHMOD ${work}/driver FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+file(WRITE ${work}/build-tools.txt "${work}/driver\n")
+file(WRITE ${work}/inputs.cmake "include(\"${CMAKE_CURRENT_LIST_DIR}/../cmake/buildinfo.cmake\")\n"
+  "zorvan_platform_inputs(\"${work}\" windows-x64 inputs)\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -P ${work}/inputs.cmake RESULT_VARIABLE status
+  ERROR_VARIABLE said)
+string(REGEX REPLACE "[ \n]+" " " said "${said}")
+if(status EQUAL 0 OR NOT said MATCHES "-print-file-name=libmsvcrt.a gives 'libmsvcrt.a', no file")
+  list(APPEND failures "a driver without libmsvcrt.a: status ${status}, '${said}'")
 endif()
 file(REMOVE_RECURSE ${work})
 
