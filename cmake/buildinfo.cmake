@@ -70,14 +70,16 @@ function(zorvan_dpkg_owners names text variable)
   set(${variable} "" PARENT_SCOPE)
 endfunction()
 
-# The names dpkg may know the file at path by: the file it resolves to (through the
-# alternatives), then the path, each also as /bin or /lib, as dpkg may record it on a merged /usr.
-function(zorvan_dpkg_names path variable)
-  file(REAL_PATH ${path} real)
+# The names dpkg may know the files at paths by: each file it resolves to (through the
+# alternatives), then its path, each also as /bin or /lib, as dpkg may record it on a merged /usr.
+function(zorvan_dpkg_names paths variable)
   set(names "")
-  foreach(candidate IN ITEMS ${real} ${path})
-    string(REGEX REPLACE "^/usr(/(bin|sbin|lib[^/]*)/)" "\\1" merged "${candidate}")
-    list(APPEND names ${candidate} ${merged})
+  foreach(path IN LISTS paths)
+    file(REAL_PATH ${path} real)
+    foreach(candidate IN ITEMS ${real} ${path})
+      string(REGEX REPLACE "^/usr(/(bin|sbin|lib[^/]*)/)" "\\1" merged "${candidate}")
+      list(APPEND names ${candidate} ${merged})
+    endforeach()
   endforeach()
   list(REMOVE_DUPLICATES names)
   set(${variable} ${names} PARENT_SCOPE)
@@ -121,11 +123,7 @@ function(zorvan_write_buildinfo file version epoch build_root platforms dist_dir
   # Every name asked of dpkg-query at once (it fails when any is no package's, and answers for the
   # others); a tool of no package is named with the version it says.
   list(REMOVE_DUPLICATES paths)
-  set(asked "")
-  foreach(path IN LISTS paths)
-    zorvan_dpkg_names(${path} names)
-    list(APPEND asked ${names})
-  endforeach()
+  zorvan_dpkg_names("${paths}" asked)
   execute_process(COMMAND dpkg-query -S ${asked} OUTPUT_VARIABLE answer ERROR_QUIET)
   set(packages "")
   set(unpackaged "")
@@ -149,11 +147,9 @@ function(zorvan_write_buildinfo file version epoch build_root platforms dist_dir
   file(STRINGS /etc/os-release pretty REGEX "^PRETTY_NAME=")
   string(REGEX REPLACE "^PRETTY_NAME=\"?([^\"]*)\"?$" "\\1" pretty "${pretty}")
   file(STRINGS /etc/debian_version debian_version LIMIT_COUNT 1)
-  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE architecture
-    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   list(TRANSFORM artifacts PREPEND ${dist_dir}/)
   string(CONCAT text "Format: 1.0\nSource: zorvan\nVersion: ${version}\nBuild-Origin: ${pretty}\n"
-    "Build-Debian-Version: ${debian_version}\nBuild-Architecture: ${architecture}\n"
+    "Build-Debian-Version: ${debian_version}\nBuild-Architecture: ${ZORVAN_DEB_ARCH}\n"
     "Environment:\n SOURCE_DATE_EPOCH=\"${epoch}\"\nChecksums-Sha256:")
   zorvan_sum_lines(text ${artifacts})
   # Debian's source packages that rows build from, named by their .dsc as Checksums-Sha256 names

@@ -13,7 +13,7 @@ if [ $# -eq 0 ]; then
     echo "fetch-sources.sh: this Debian release has a musl-dev for every row: no source to fetch"
     exit 0
 fi
-cache=$(cmake -D ZORVAN_LIST=source-cache -P "$here/platforms.cmake")
+cache=$(cmake -D ZORVAN_LIST=sources-cache -P "$here/platforms.cmake")
 apt=$cache/apt
 mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
 chmod 755 "${cache%/*}" "$cache"

@@ -1,18 +1,16 @@
 # The C library a release build links, as its row says: musl through musl-gcc's specs (Debian's
 # musl-dev's, or those of musl built here from Debian's source); glibc and msvcrt are the
-# compiler's own. The specs go to zorvan alone: they leave out the C++ library's headers, which
-# zorvan needs nothing of at run time (it throws nothing, asks no type, includes only C headers),
-# while the unit tests link the compiler's own C++ and C libraries.
+# compiler's own. The specs go to zorvan alone, which needs nothing of the C++ library at run
+# time; the unit tests link the compiler's own C++ and C libraries.
 zorvan_platform_row(${ZORVAN_PLATFORM} libc)
 set(libc_specs "${libc_musl_specs}")
 
 # musl from Debian's source package where the architecture has no musl-dev: the .dsc the table
 # pins, unpacked by dpkg-source (which checks the files against it), built static with musl's own
-# flags, whatever the environment's. It is built once into the musl cache, where every build finds
-# it by the .dsc's SHA256 and the compiler and assembler that build it, and musl/ of this tree
-# links to it; where that cache is another user's, it is built into musl/ itself. musl's configure
-# and Makefile take paths unquoted: they run in the source tree, install into a DESTDIR relative
-# to it, and musl-specs.sh writes the specs, so that a path with a space builds it too.
+# flags. Built once into the musl cache, found there by the .dsc's SHA256 and the compiler and
+# assembler that build it, and linked as musl/ of this tree; built into musl/ itself where that
+# cache is another user's. musl's configure and Makefile take no path with a space: they run in
+# the source tree, install into a DESTDIR relative to it, and musl-specs.sh writes the specs.
 if(libc_musl_dsc)
   set(libc_specs ${CMAKE_BINARY_DIR}/musl/lib/musl-gcc.specs)
   file(SHA256 ${libc_musl_dsc} musl_dsc_sha256)
@@ -20,17 +18,12 @@ if(libc_musl_dsc)
     message(FATAL_ERROR "${libc_musl_dsc} is not the source that cmake/platforms.txt pins: "
       "its SHA256 is ${musl_dsc_sha256}, not ${libc_musl_dsc_sha256}")
   endif()
-  execute_process(COMMAND ${CMAKE_C_COMPILER} -print-prog-name=as OUTPUT_VARIABLE as
-    OUTPUT_STRIP_TRAILING_WHITESPACE)
-  set(key ${libc_musl_dsc_sha256})
-  foreach(tool IN ITEMS ${CMAKE_C_COMPILER} ${as})
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${tool} --version OUTPUT_VARIABLE said)
-    string(REGEX MATCH "^[^\n]*" said "${said}")
-    string(SHA256 key "${key} ${said}")
-  endforeach()
-  set(musl_dir ${ZORVAN_MUSL_CACHE}/${key})
+  execute_process(COMMAND sh -c "export LC_ALL=C; \"$1\" --version | head -n 1
+    \"$(\"$1\" -print-prog-name=as)\" --version | head -n 1" sh ${CMAKE_C_COMPILER} OUTPUT_VARIABLE said)
+  string(SHA256 key "${libc_musl_dsc_sha256} ${said}")
+  set(musl_dir ${ZORVAN_CACHE_musl}/${key})
   execute_process(COMMAND sh -c "mkdir -p \"$1\" && chmod a+rx \"$1\" && test -w \"$1\""
-    sh ${ZORVAN_MUSL_CACHE} RESULT_VARIABLE unwritable OUTPUT_QUIET ERROR_QUIET)
+    sh ${ZORVAN_CACHE_musl} RESULT_VARIABLE unwritable OUTPUT_QUIET ERROR_QUIET)
   file(REMOVE ${CMAKE_BINARY_DIR}/musl) # a link; a directory stays
   if(unwritable AND NOT EXISTS ${musl_dir}/lib/musl-gcc.specs)
     set(musl_dir ${CMAKE_BINARY_DIR}/musl)

@@ -23,15 +23,11 @@ for file in $files; do
 done
 [ -n "$why" ] || record | cmp -s - "$cache/made-from.txt" ||
     why="the virtual machine in $cache was made from $(paste -sd ' ' "$cache/made-from.txt"), but here is $(record | paste -sd ' ')"
-if [ "${1:-}" = --check ]; then
-    echo "${why:-$cache is up to date}"
+[ "${1:-}" = --check ] || rm -rf --one-file-system "${cache%/*}/wine32-vm" # where an earlier script kept it: 2.3 GiB back
+if [ "${1:-}" = --check ] || [ -z "$why" ]; then
+    echo "${why:-$cache is up to date ($(paste -sd ' ' "$cache/made-from.txt"))}"
     [ -z "$why" ]
     exit
-fi
-rm -rf --one-file-system "${cache%/*}/wine32-vm" # where an earlier script kept it: 2.3 GiB back
-if [ -z "$why" ]; then
-    echo "make-vm-image.sh: $cache is up to date ($(paste -sd ' ' "$cache/made-from.txt"))"
-    exit 0
 fi
 fail() { tail -n 30 "$work/$1.log" 2>/dev/null || :; echo "make-vm-image.sh: $2"; exit 1; }
 [ -n "$wine" ] || { echo "make-vm-image.sh: wine is not installed here, and the guest takes its version"; exit 1; }

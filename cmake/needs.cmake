@@ -5,10 +5,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 set(ZORVAN_PREREQUISITES cmake make g++ libgtest-dev googletest)
 
 # Test|what it needs, a word each: a program on PATH, as program@package where its Debian
-# package has another name; a module of Debian's python3 as python3:module@package; a file as
-# /path@package; root; namespaces (unshare -mn works, as root); mount-namespace (as root, or in a
-# user namespace); architectures (every foreign one the lists below need, added to dpkg);
-# compilers (every row's compiler and musl); platform (its row's: zorvan_platform_needs).
+# package has another name; python3:module@package; /path@package; root; namespaces (unshare -mn,
+# as root); mount-namespace (as root, or in a user namespace); architectures (every foreign one
+# the lists need, added to dpkg); compilers (every row's compiler and musl); platform (its row's).
 set(ZORVAN_NEEDS
   "end_to_end_writes|strace"
   "screen_picture|termtosvg mount-namespace"
@@ -49,10 +48,8 @@ foreach(row IN LISTS ZORVAN_NEEDS)
 endforeach()
 
 # What building each of platforms needs, and running its programs (but for COMPILER_ONLY): its
-# compiler; musl-dev, or dpkg-source and the source musl is built from (/path@script: what a
-# script of cmake/ puts there); its runner, with a VM's makings and the VM itself, or wine's server.
-execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE native_deb_arch
-  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+# compiler; musl-dev, or dpkg-source and musl's source (/path@script: what a script of cmake/
+# puts there); its runner, with a VM's makings and the VM itself, or wine's server.
 function(zorvan_platform_needs platforms variable)
   set(needs "")
   foreach(platform IN LISTS platforms)
@@ -60,7 +57,7 @@ function(zorvan_platform_needs platforms variable)
     list(APPEND needs ${row_triplet}-g++@${row_package})
     if(row_musl_dsc)
       list(APPEND needs dpkg-source@dpkg-dev ${row_musl_dsc}@fetch-sources.sh)
-    elseif(row_musl_specs AND row_deb_arch STREQUAL native_deb_arch)
+    elseif(row_musl_specs AND row_deb_arch STREQUAL ZORVAN_DEB_ARCH)
       list(APPEND needs ${row_musl_specs}@musl-dev)
     elseif(row_musl_specs)
       list(APPEND needs ${row_musl_specs}@musl-dev:${row_deb_arch})
@@ -95,8 +92,8 @@ function(zorvan_need_words need platforms variable)
   set(${variable} ${words} PARENT_SCOPE)
 endfunction()
 
-# The Debian packages that bring what words name (a word's part after @, or the word itself), and
-# the foreign architectures of those named package:architecture; each once.
+# The Debian packages that bring what words name (after @, or the word itself), and the foreign
+# architectures of those named package:architecture; each once.
 function(zorvan_need_packages words packages architectures)
   list(TRANSFORM words REPLACE "^.*@" "")
   list(FILTER words EXCLUDE REGEX "^(root|namespaces|mount-namespace|vm|architectures)$|\\.sh$")
@@ -116,13 +113,14 @@ function(zorvan_add_architectures architectures variable)
 endfunction()
 
 # Why this machine lacks thing (a word's part before @): "package" where its package or script
-# brings it, "" where nothing lacks; asked once a configure; programs by zorvan_find_program.
+# brings it, "" where nothing lacks; asked once a configure.
 function(zorvan_why_unmet thing variable)
   get_property(known GLOBAL PROPERTY "ZORVAN_UNMET_${thing}" SET)
   get_property(why GLOBAL PROPERTY "ZORVAN_UNMET_${thing}")
   if(NOT known)
     set(status 1)
     set(why package)
+    set(found "${thing}") # a file's path, or where the program is
     if(thing MATCHES "^(root|namespaces)$" AND NOT user STREQUAL "0")
       set(why "needs root")
     elseif(thing STREQUAL "root")
@@ -152,15 +150,10 @@ function(zorvan_why_unmet thing variable)
     elseif(thing MATCHES "^python3:(.*)$")
       execute_process(COMMAND /usr/bin/python3 -c "import ${CMAKE_MATCH_1}" RESULT_VARIABLE status
         OUTPUT_QUIET ERROR_QUIET)
-    elseif(thing MATCHES "^/" AND EXISTS ${thing})
-      set(status 0)
     elseif(NOT thing MATCHES "^/")
-      zorvan_find_program(${thing} path)
-      if(path)
-        set(status 0)
-      endif()
+      zorvan_find_program(${thing} found)
     endif()
-    if(status STREQUAL "0")
+    if(status STREQUAL "0" OR (found MATCHES "^/" AND EXISTS "${found}"))
       set(why "")
     endif()
     set_property(GLOBAL PROPERTY "ZORVAN_UNMET_${thing}" "${why}")

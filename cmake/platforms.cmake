@@ -52,10 +52,13 @@ if(NOT DEFINED ZORVAN_DEBIAN_RELEASE AND EXISTS ${ZORVAN_DEBIAN_VERSION})
   endif()
 endif()
 
-# What is fetched or made once for every build: sources/ (cmake/fetch-sources.sh), vm/
-# (cmake/make-vm-image.sh) and musl/ (cmake/libc.cmake). Root's, in /var/cache/zorvan, serve
-# anyone who has none of that kind in ~/.cache/zorvan. ZORVAN_CACHE moves all, ZORVAN_SOURCE_CACHE
-# the sources alone.
+# This machine's Debian architecture, "" off Debian.
+execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE ZORVAN_DEB_ARCH
+  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+
+# What is fetched or made once for every build, ZORVAN_CACHE_<kind>: sources (cmake/fetch-sources.sh),
+# vm (cmake/make-vm-image.sh) and musl (cmake/libc.cmake). Root's, in /var/cache/zorvan, serve
+# anyone who has none of that kind in ~/.cache/zorvan. ZORVAN_CACHE moves all.
 if(NOT ZORVAN_CACHE)
   set(ZORVAN_CACHE "$ENV{ZORVAN_CACHE}")
 endif()
@@ -65,18 +68,14 @@ if(DEFINED ENV{XDG_CACHE_HOME})
   set(own "$ENV{XDG_CACHE_HOME}")
 endif()
 foreach(kind IN ITEMS sources vm musl)
-  set(cache_${kind} ${own}/zorvan/${kind})
+  set(ZORVAN_CACHE_${kind} ${own}/zorvan/${kind})
   if(ZORVAN_CACHE)
-    set(cache_${kind} ${ZORVAN_CACHE}/${kind})
-  elseif(user STREQUAL "0" OR (EXISTS /var/cache/zorvan/${kind} AND NOT EXISTS ${cache_${kind}}))
-    set(cache_${kind} /var/cache/zorvan/${kind})
+    set(ZORVAN_CACHE_${kind} ${ZORVAN_CACHE}/${kind})
+  elseif(user STREQUAL "0" OR (EXISTS /var/cache/zorvan/${kind} AND NOT EXISTS ${ZORVAN_CACHE_${kind}}))
+    set(ZORVAN_CACHE_${kind} /var/cache/zorvan/${kind})
   endif()
+  set(list_${kind}-cache ${ZORVAN_CACHE_${kind}})
 endforeach()
-if(NOT ZORVAN_SOURCE_CACHE)
-  set(ZORVAN_SOURCE_CACHE ${cache_sources})
-endif()
-set(ZORVAN_VM_IMAGE ${cache_vm})
-set(ZORVAN_MUSL_CACHE ${cache_musl})
 
 # What each row means on this Debian release, worked out once: ZORVAN_PLATFORMS, the rows it
 # builds; each row's absent (why not), c_library, musl_specs (Debian's musl-dev's), and where musl
@@ -105,15 +104,14 @@ foreach(name IN LISTS ZORVAN_PLATFORM_rows)
     if(ZORVAN_DEBIAN_RELEASE IN_LIST source_releases)
       set(${row}_musl_specs "")
       set(${row}_musl_source_version ${CMAKE_MATCH_2})
-      set(${row}_musl_dsc ${ZORVAN_SOURCE_CACHE}/musl_${CMAKE_MATCH_2}.dsc)
+      set(${row}_musl_dsc ${ZORVAN_CACHE_sources}/musl_${CMAKE_MATCH_2}.dsc)
       set(${row}_musl_dsc_sha256 ${CMAKE_MATCH_3})
     endif()
   elseif(${row}_musl_source)
     message(FATAL_ERROR "cmake/platforms.txt: ${name}'s musl_source '${${row}_musl_source}' is not releases:version:sha256")
   endif()
 endforeach()
-list(APPEND ZORVAN_PLATFORM_columns c_library musl_specs musl_source_version musl_dsc
-  musl_dsc_sha256)
+list(APPEND ZORVAN_PLATFORM_columns c_library musl_specs musl_source_version musl_dsc musl_dsc_sha256)
 
 # <prefix>_<column> for every column of platform's row, those worked out above too.
 function(zorvan_platform_row platform prefix)
@@ -136,16 +134,10 @@ function(zorvan_triplet_key triplet variable)
   string(REGEX REPLACE "^arm64$" "aarch64" processor "${processor}")
   string(REGEX REPLACE "^ppc64le$" "powerpc64le" processor "${processor}")
   string(REGEX REPLACE "^arm.*" "arm" processor "${processor}")
-  set(system other)
-  if(triplet MATCHES "mingw|windows|cygwin|msys")
-    set(system windows)
-  elseif(triplet MATCHES "linux")
-    set(system linux)
-  endif()
-  set(float soft)
-  if(triplet MATCHES "hf$|^armv7hl")
-    set(float hard)
-  endif()
+  string(REGEX MATCH "mingw|windows|cygwin|msys|linux" system "${triplet}")
+  string(REGEX REPLACE "^(mingw|cygwin|msys)$" "windows" system "${system}")
+  string(REGEX MATCH "hf$|^armv7hl" float "${triplet}")
+  string(REGEX REPLACE ".+" "hard" float "${float}")
   set(${variable} "${processor} ${system} ${float}" PARENT_SCOPE)
 endfunction()
 
@@ -162,14 +154,18 @@ function(zorvan_platform_for_triplet triplet variable)
   endforeach()
 endfunction()
 
-# What the release ships for platform: CPack is told these names, and the release expects them.
-function(zorvan_platform_artifacts platform version variable)
-  zorvan_platform_row(${platform} row)
-  set(artifacts zorvan_${version}_${row_deb_arch}.deb zorvan-${version}-1.${row_rpm_arch}.rpm
-    zorvan-${version}-${platform}.tar.gz)
-  if(platform MATCHES "^windows-")
-    set(artifacts zorvan-${version}-${platform}.zip)
-  endif()
+# What the release ships for platforms: CPack is told these names, and the release expects them.
+function(zorvan_platform_artifacts platforms version variable)
+  set(artifacts "")
+  foreach(platform IN LISTS platforms)
+    zorvan_platform_row(${platform} row)
+    if(platform MATCHES "^windows-")
+      list(APPEND artifacts zorvan-${version}-${platform}.zip)
+    else()
+      list(APPEND artifacts zorvan_${version}_${row_deb_arch}.deb
+        zorvan-${version}-1.${row_rpm_arch}.rpm zorvan-${version}-${platform}.tar.gz)
+    endif()
+  endforeach()
   set(${variable} ${artifacts} PARENT_SCOPE)
 endfunction()
 
@@ -206,7 +202,7 @@ function(zorvan_print_list names)
 endfunction()
 
 # cmake -D ZORVAN_LIST=<list> -P cmake/platforms.cmake prints, for this Debian release: release;
-# sources, what cmake/fetch-sources.sh fetches; source-cache; vm-cache; rows, the table worked
+# sources, what cmake/fetch-sources.sh fetches; sources-cache; vm-cache; rows, the table worked
 # out (a musl built from source in ZORVAN_BUILD_ROOT/<platform>, build-release unless given);
 # absent, each row it has not, with why.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
@@ -235,7 +231,5 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     list(APPEND list_rows "${line}")
   endforeach()
   list(REMOVE_DUPLICATES list_sources)
-  set(list_source-cache ${ZORVAN_SOURCE_CACHE})
-  set(list_vm-cache ${ZORVAN_VM_IMAGE})
-  zorvan_print_list("release;sources;source-cache;vm-cache;rows;absent")
+  zorvan_print_list("release;sources;sources-cache;vm-cache;rows;absent")
 endif()

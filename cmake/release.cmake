@@ -1,18 +1,12 @@
 cmake_minimum_required(VERSION 3.25) # for its run as a script: see its end
-# The release: the source tarball, and every platform of cmake/platforms.txt built from these
-# sources and packed by its own cpack into dist/, which must give exactly the artifacts the table
-# names for this version; a buildinfo and SHA256SUMS over them all. `cmake --workflow --preset
-# release` makes it (ZORVAN_RELEASE), every platform built for it alone; the test command's build
-# packs the platforms it builds for their suites, the binaries they test.
+# The release in dist/: the source tarball, each platform of cmake/platforms.txt packed by its own
+# cpack into exactly the artifacts the table names, a buildinfo and SHA256SUMS. The release preset
+# builds every platform for it alone (ZORVAN_RELEASE); the test command packs what its suites test.
 
 # The dist target over the builds build_<platform> of platforms in <build tree>/<platform> (made
 # by zorvan_add_platform_build); ALL given, the build makes it.
 function(zorvan_add_dist platforms)
-  set(artifacts "")
-  foreach(platform IN LISTS platforms)
-    zorvan_platform_artifacts(${platform} ${PROJECT_VERSION} platform_artifacts)
-    list(APPEND artifacts ${platform_artifacts})
-  endforeach()
+  zorvan_platform_artifacts("${platforms}" ${PROJECT_VERSION} artifacts)
   list(TRANSFORM platforms PREPEND build_ OUTPUT_VARIABLE builds)
   add_custom_target(dist ${ARGN}
     COMMAND ${CMAKE_COMMAND} -D DIST_DIR=${CMAKE_BINARY_DIR}/dist -D SOURCE_DIR=${PROJECT_SOURCE_DIR}

@@ -11,11 +11,10 @@ function(zorvan_write_tar_gz directory members top epoch archive)
     COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
-# zorvan_write_source_tarball(): the source release, archive zorvan-VERSION.tar.gz (its name
-# names its top directory too): every file of source_dir but git's own and the build trees that
-# .gitignore names. A git checkout and a tree without .git give the same bytes; whatever else lies
-# in the tree goes in too, so a release is made from a clean one. `package_source` and the
-# release both pack it here.
+# The source release, archive zorvan-VERSION.tar.gz (its top directory named alike), for
+# `package_source` and the release: every file of source_dir but git's own and the build trees
+# .gitignore names, so that a checkout and a tree without .git give the same bytes. Anything else
+# in the tree goes in too: a release is made from a clean one.
 function(zorvan_write_source_tarball source_dir epoch archive)
   # .gitignore's top-level directories ("/build*/"), as regular expressions.
   set(left_out "^\\.git/")

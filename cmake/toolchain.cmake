@@ -5,7 +5,7 @@ if(NOT ZORVAN_PLATFORM)
   message(FATAL_ERROR "Set ZORVAN_PLATFORM to a platform of cmake/platforms.txt, as the presets do")
 endif()
 # try_compile projects read this file again: hand them the platform and the caches too.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZORVAN_PLATFORM ZORVAN_CACHE ZORVAN_SOURCE_CACHE)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZORVAN_PLATFORM ZORVAN_CACHE)
 zorvan_platform_row(${ZORVAN_PLATFORM} platform)
 if(platform_absent)
   message(FATAL_ERROR "${ZORVAN_PLATFORM}: ${platform_absent}")
