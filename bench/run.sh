@@ -78,6 +78,8 @@ measure() { # the row's released binary and its floor, linked with the same C li
     archive=$(ls "$dist"/zorvan-*-"$name".tar.gz)
     tar -xzf "$archive" -C "$work/$name" --strip-components=1 --wildcards '*/zorvan'
     [[ -n ${row[musl_specs]} ]] && specs=(-specs="${row[musl_specs]}")
+    # musl built from its source: linked as musl/ of the platform's tree in the release's, beside dist/
+    [[ -n ${row[musl_dsc]} ]] && specs=(-specs="$dist/../$name/musl/lib/musl-gcc.specs")
     "$triplet-gcc" "${specs[@]}" -O2 -static -s -o "$work/$name/floor" bench/floor.c
     zorvan_ir=$(instructions "$runner" "$work/$name/zorvan" /m)
     floor_ir=$(instructions "$runner" "$work/$name/floor")
@@ -89,8 +91,7 @@ measure() { # the row's released binary and its floor, linked with the same C li
 }
 # What this machine lacks to build and run each platform, by what configure asks.
 missing=$(cmake -D ZORVAN_LIST=missing -P cmake/needs.cmake)
-# musl built from its source lies in the release's tree for the platform, beside dist/.
-each_row <(platform_rows -D ZORVAN_BUILD_ROOT="$dist/..") measure
+each_row <(platform_rows) measure
 echo
 if [[ -n $over ]]; then
     echo "bench: over the budget of $budget instructions above the floor: $over"

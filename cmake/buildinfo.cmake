@@ -144,8 +144,7 @@ function(zorvan_write_buildinfo file version epoch build_root platforms dist_dir
   string(STRIP "${versions}" versions)
   string(REPLACE "\n" ",\n " versions "${versions}")
 
-  file(STRINGS /etc/os-release pretty REGEX "^PRETTY_NAME=")
-  string(REGEX REPLACE "^PRETTY_NAME=\"?([^\"]*)\"?$" "\\1" pretty "${pretty}")
+  cmake_host_system_information(RESULT pretty QUERY DISTRIB_PRETTY_NAME) # of /etc/os-release
   file(STRINGS /etc/debian_version debian_version LIMIT_COUNT 1)
   list(TRANSFORM artifacts PREPEND ${dist_dir}/)
   string(CONCAT text "Format: 1.0\nSource: zorvan\nVersion: ${version}\nBuild-Origin: ${pretty}\n"

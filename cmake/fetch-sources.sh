@@ -9,20 +9,16 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck disable=SC2046
 [ $# -gt 0 ] || set -- $(cmake -D ZORVAN_LIST=sources -P "$here/platforms.cmake")
-if [ $# -eq 0 ]; then
-    echo "fetch-sources.sh: this Debian release has a musl-dev for every row: no source to fetch"
-    exit 0
-fi
+[ $# -gt 0 ] ||
+    { echo "fetch-sources.sh: this Debian release has a musl-dev for every row: no source to fetch"; exit 0; }
 cache=$(cmake -D ZORVAN_LIST=sources-cache -P "$here/platforms.cmake")
 apt=$cache/apt
 mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
 chmod 755 "${cache%/*}" "$cache"
 apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' 'Origin: Debian' |
     sort -u | sed 's/^/deb-src /' >"$apt/sources.list"
-if [ ! -s "$apt/sources.list" ]; then
-    echo "fetch-sources.sh: the host's apt uses no archive of Origin Debian (apt-get update first?)"
-    exit 1
-fi
+[ -s "$apt/sources.list" ] ||
+    { echo "fetch-sources.sh: the host's apt uses no archive of Origin Debian (apt-get update first?)"; exit 1; }
 # Downloads run as whoever runs this: apt's sandbox user could not write to a private cache.
 own_apt() {
     apt-get -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent \

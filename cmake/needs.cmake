@@ -1,51 +1,10 @@
 cmake_minimum_required(VERSION 3.25) # for its run as a script: see its end
 include(${CMAKE_CURRENT_LIST_DIR}/platforms.cmake)
 # What building and testing needs at all (the README's first install line), and each test beyond
-# it: a test whose needs this machine lacks is registered as skipped, saying what to install.
+# it (tests/needs.txt): a test whose needs this machine lacks is registered as skipped, saying
+# what to install.
 set(ZORVAN_PREREQUISITES cmake make g++ libgtest-dev googletest)
-
-# Test|what it needs, a word each: a program on PATH, as program@package where its Debian
-# package has another name; python3:module@package; /path@package; root; namespaces (unshare -mn,
-# as root); mount-namespace (as root, or in a user namespace); architectures (every foreign one
-# the lists need, added to dpkg); compilers (every row's compiler and musl); platform (its row's).
-set(ZORVAN_NEEDS
-  "end_to_end_writes|strace"
-  "screen_picture|termtosvg mount-namespace"
-  "meminfo_faults|cc@gcc root namespaces"
-  "package_deb|dpkg-deb@dpkg dpkg-parsechangelog@dpkg-dev lintian python3:debian.copyright@python3-debian root"
-  "package_rpm|rpmbuild@rpm rpmlint root"
-  "changelog_notes|dpkg-deb@dpkg dpkg-parsechangelog@dpkg-dev rpmbuild@rpm lintian rpmlint"
-  "package_debug|dpkg-deb@dpkg dpkg-parsechangelog@dpkg-dev lintian python3:debian.copyright@python3-debian rpmbuild@rpm rpmlint root"
-  "skip_reasons|dpkg-query@dpkg apt-cache@apt"
-  "install_lists|apt-get@apt architectures"
-  "fetch_sources|apt-get@apt"
-  "advice|apt-get@apt dpkg-query@dpkg"
-  "missing_tool|dpkg-deb@dpkg rpmbuild@rpm root namespaces compilers"
-  "manual_page|man@man-db"
-  "clang_tidy|clang-tidy"
-  "cppcheck|cppcheck"
-  "clang_tidy_windows|clang-tidy x86_64-w64-mingw32-g++@g++-mingw-w64-x86-64"
-  "dist|dpkg-deb@dpkg rpmbuild@rpm zip compilers"
-  "release|dpkg-deb@dpkg rpmbuild@rpm zip unzip man@man-db python3:pefile@python3-pefile python3:debian.deb822@python3-debian /usr/share/i18n/locales/de_DE@locales compilers root namespaces"
-  "distribution_source|root namespaces"
-  "distribution_hardened|dpkg-buildflags@dpkg-dev"
-  "distribution_rpm|rpmbuild@rpm"
-  "distribution_makepkg|makepkg bsdtar@libarchive-tools"
-  "distribution_debian|dpkg-buildflags@dpkg-dev dh@debhelper /usr/share/build-essential/essential-packages-list@build-essential lintian root namespaces"
-  "platform_facts|dpkg-architecture@dpkg-dev rpmbuild@rpm"
-  "cross_suite|platform"
-  "musl_specs|compilers"
-  "hosts|qemu-sparc64@qemu-user powerpc64-linux-gnu-g++@g++-powerpc64-linux-gnu sparc64-linux-gnu-g++@g++-sparc64-linux-gnu dpkg-deb@dpkg rpmbuild@rpm compilers"
-  "windows_run|python3:pefile@python3-pefile script@bsdutils platform"
-  "windows_vm|python3:pefile@python3-pefile platform"
-  "windows_archive|unzip"
-  "version_bump|dpkg-deb@dpkg x86_64-w64-mingw32-g++@g++-mingw-w64-x86-64 wine64 wine python3:pefile@python3-pefile unzip zip")
-set(ZORVAN_NEED_NAMES "")
-foreach(row IN LISTS ZORVAN_NEEDS)
-  string(REGEX MATCH "^([^|]+)\\|(.*)$" row "${row}")
-  list(APPEND ZORVAN_NEED_NAMES ${CMAKE_MATCH_1})
-  string(REPLACE " " ";" ZORVAN_NEED_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
-endforeach()
+zorvan_read_table(${CMAKE_CURRENT_LIST_DIR}/../tests/needs.txt ZORVAN_NEED)
 
 # What building each of platforms needs, and running its programs (but for COMPILER_ONLY): its
 # compiler; musl-dev, or dpkg-source and musl's source (/path@script: what a script of cmake/
@@ -57,8 +16,6 @@ function(zorvan_platform_needs platforms variable)
     list(APPEND needs ${row_triplet}-g++@${row_package})
     if(row_musl_dsc)
       list(APPEND needs dpkg-source@dpkg-dev ${row_musl_dsc}@fetch-sources.sh)
-    elseif(row_musl_specs AND row_deb_arch STREQUAL ZORVAN_DEB_ARCH)
-      list(APPEND needs ${row_musl_specs}@musl-dev)
     elseif(row_musl_specs)
       list(APPEND needs ${row_musl_specs}@musl-dev:${row_deb_arch})
     endif()
@@ -74,28 +31,31 @@ function(zorvan_platform_needs platforms variable)
   set(${variable} ${needs} PARENT_SCOPE)
 endfunction()
 
-# The words of need, "compilers" and "platform" made into rows' words (platforms').
-function(zorvan_need_words need platforms variable)
-  if(NOT DEFINED ZORVAN_NEED_${need})
-    message(FATAL_ERROR "cmake/needs.cmake: no row for ${need}")
-  endif()
+# The words of needs, "compilers" and "platform" made into rows' words (platforms').
+function(zorvan_need_words needs platforms variable)
   set(words "")
-  foreach(word IN LISTS ZORVAN_NEED_${need})
-    if(word STREQUAL "compilers")
-      zorvan_platform_needs("${ZORVAN_PLATFORMS}" word COMPILER_ONLY)
-    elseif(word STREQUAL "platform")
-      zorvan_platform_needs("${platforms}" word)
+  foreach(need IN LISTS needs)
+    if(NOT need IN_LIST ZORVAN_NEED_rows)
+      message(FATAL_ERROR "tests/needs.txt: no row for ${need}")
     endif()
-    list(APPEND words ${word})
+    string(REPLACE " " ";" need_words "${ZORVAN_NEED_${need}_words}")
+    foreach(word IN LISTS need_words)
+      if(word STREQUAL "compilers")
+        zorvan_platform_needs("${ZORVAN_PLATFORMS}" word COMPILER_ONLY)
+      elseif(word STREQUAL "platform")
+        zorvan_platform_needs("${platforms}" word)
+      endif()
+      list(APPEND words ${word})
+    endforeach()
   endforeach()
   list(REMOVE_DUPLICATES words)
   set(${variable} ${words} PARENT_SCOPE)
 endfunction()
 
-# The Debian packages that bring what words name (after @, or the word itself), and the foreign
-# architectures of those named package:architecture; each once.
+# The Debian packages that bring what words name (after @, or the word itself; :<this machine's
+# architecture> left out), and the foreign architectures of package:architecture; each once.
 function(zorvan_need_packages words packages architectures)
-  list(TRANSFORM words REPLACE "^.*@" "")
+  list(TRANSFORM words REPLACE "^.*@|:${ZORVAN_DEB_ARCH}$" "")
   list(FILTER words EXCLUDE REGEX "^(root|namespaces|mount-namespace|vm|architectures)$|\\.sh$")
   list(REMOVE_DUPLICATES words)
   set(${packages} ${words} PARENT_SCOPE)
@@ -133,8 +93,9 @@ function(zorvan_why_unmet thing variable)
       execute_process(COMMAND sh -c "unshare $([ $(id -u) = 0 ] || echo -r) -m true"
         RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE error ERROR_STRIP_TRAILING_WHITESPACE)
       set(why "unshare fails here, for a mount namespace: ${error}")
-    elseif(thing STREQUAL "architectures")
-      zorvan_install_lists(unused wanted)
+    elseif(thing STREQUAL "architectures") # every foreign one that any need brings
+      zorvan_need_words("${ZORVAN_NEED_rows}" "${ZORVAN_PLATFORMS}" words)
+      zorvan_need_packages("${words}" unused wanted)
       execute_process(COMMAND dpkg --print-foreign-architectures OUTPUT_VARIABLE added)
       string(REGEX REPLACE "[ \n]+" ";" added "${added}")
       list(REMOVE_ITEM wanted ${added})
@@ -176,7 +137,7 @@ function(zorvan_unmet words variable)
       list(APPEND reasons "${thing} is missing (sh cmake/${CMAKE_MATCH_1})")
     elseif(why STREQUAL "package")
       list(APPEND lacking ${word})
-    else()
+    elseif(NOT why STREQUAL "")
       list(APPEND reasons "${why}")
     endif()
   endforeach()
@@ -191,31 +152,17 @@ function(zorvan_unmet words variable)
     list(PREPEND reasons "${names} missing (${add}apt-get install --no-install-recommends ${names})")
   endif()
   list(REMOVE_DUPLICATES reasons)
-  list(FILTER reasons EXCLUDE REGEX "^$")
   list(JOIN reasons ", " sentence)
   set(${variable} "${sentence}" PARENT_SCOPE)
 endfunction()
 
-# Every package a test or a platform of this Debian release needs beyond the prerequisites, and
-# their foreign architectures.
-function(zorvan_install_lists packages architectures)
-  set(words "")
-  foreach(need IN LISTS ZORVAN_NEED_NAMES)
-    zorvan_need_words(${need} "${ZORVAN_PLATFORMS}" need_words)
-    list(APPEND words ${need_words})
-  endforeach()
-  zorvan_need_packages("${words}" all foreign)
-  set(${packages} ${all} PARENT_SCOPE)
-  set(${architectures} ${foreign} PARENT_SCOPE)
-endfunction()
-
 # cmake -D ZORVAN_LIST=<list> -P cmake/needs.cmake prints, for this machine's Debian release:
-# prerequisites; packages, all the others; architectures, theirs to add to dpkg; needs, the table;
-# missing, each platform this machine cannot build and run, with why.
+# prerequisites; packages, all the others; architectures, theirs to add to dpkg; missing, each
+# platform this machine cannot build and run, with why.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  zorvan_install_lists(list_packages list_architectures)
+  zorvan_need_words("${ZORVAN_NEED_rows}" "${ZORVAN_PLATFORMS}" words)
+  zorvan_need_packages("${words}" list_packages list_architectures)
   set(list_prerequisites ${ZORVAN_PREREQUISITES})
-  set(list_needs ${ZORVAN_NEEDS})
   set(list_missing "")
   foreach(name IN LISTS ZORVAN_PLATFORMS)
     zorvan_platform_needs(${name} needs)
@@ -224,5 +171,5 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
       list(APPEND list_missing "${name}: ${why}")
     endif()
   endforeach()
-  zorvan_print_list("packages;architectures;prerequisites;needs;missing")
+  zorvan_print_list("packages;architectures;prerequisites;missing")
 endif()

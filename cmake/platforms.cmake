@@ -203,13 +203,8 @@ endfunction()
 
 # cmake -D ZORVAN_LIST=<list> -P cmake/platforms.cmake prints, for this Debian release: release;
 # sources, what cmake/fetch-sources.sh fetches; sources-cache; vm-cache; rows, the table worked
-# out (a musl built from source in ZORVAN_BUILD_ROOT/<platform>, build-release unless given);
-# absent, each row it has not, with why.
+# out; absent, each row it has not, with why.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  if(NOT ZORVAN_BUILD_ROOT)
-    set(ZORVAN_BUILD_ROOT ${CMAKE_CURRENT_LIST_DIR}/../build-release)
-  endif()
-  get_filename_component(build_root ${ZORVAN_BUILD_ROOT} ABSOLUTE)
   set(list_release ${ZORVAN_DEBIAN_RELEASE})
   set(list_sources "")
   list(JOIN ZORVAN_PLATFORM_columns "|" list_rows)
@@ -221,7 +216,6 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
       continue()
     elseif(row_musl_dsc)
       list(APPEND list_sources musl=${row_musl_source_version})
-      set(row_musl_specs ${build_root}/${name}/musl/lib/musl-gcc.specs)
     endif()
     set(values "")
     foreach(column IN LISTS ZORVAN_PLATFORM_columns)

@@ -30,7 +30,7 @@ each_row() { # table function
 }
 
 # The platform table as this machine's Debian release has it, its columns named in its first line
-# (arguments go to cmake: -D ZORVAN_BUILD_ROOT=... says where musl built from source lies).
+# (arguments go to cmake).
 platform_rows() { cmake "$@" -D ZORVAN_LIST=rows -P "$(dirname "${BASH_SOURCE[0]}")/../cmake/platforms.cmake"; }
 
 failures=0

@@ -11,7 +11,7 @@
 set -u
 source "$(dirname "$0")/lib.sh"
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-mkdir "$work/source" && cp -r "$source_dir/cmake" "$work/source/"
+mkdir -p "$work/source/tests" && cp -r "$source_dir/cmake" "$work/source/" && cp "$source_dir/tests/needs.txt" "$work/source/tests/"
 script=$work/source/cmake/make-vm-image.sh
 export ZORVAN_CACHE=$work/cache
 image=$ZORVAN_CACHE/vm
