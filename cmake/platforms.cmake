@@ -56,9 +56,10 @@ endif()
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE ZORVAN_DEB_ARCH
   OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 
-# What is fetched or made once for every build, ZORVAN_CACHE_<kind>: sources (cmake/fetch-sources.sh),
-# vm (cmake/make-vm-image.sh) and musl (cmake/libc.cmake). Root's, in /var/cache/zorvan, serve
-# anyone who has none of that kind in ~/.cache/zorvan. ZORVAN_CACHE moves all.
+# What is fetched or made once for every build, ZORVAN_CACHE_<kind>: sources
+# (cmake/fetch-sources.sh), vm (cmake/make-vm-image.sh) and musl (cmake/libc.cmake). Root's, in
+# /var/cache/zorvan, serve anyone who has none of that kind in ~/.cache/zorvan. ZORVAN_CACHE
+# moves all.
 if(NOT ZORVAN_CACHE)
   set(ZORVAN_CACHE "$ENV{ZORVAN_CACHE}")
 endif()
