@@ -188,6 +188,7 @@ function(zorvan_add_platform_build platform testing)
     CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchain.cmake
                -DZORVAN_PLATFORM=${platform} -DCMAKE_BUILD_TYPE=Release
                -DBUILD_TESTING=${testing} -DZORVAN_SOURCE_DATE_EPOCH=${ZORVAN_SOURCE_DATE_EPOCH}
+               -DZORVAN_WERROR=${ZORVAN_WERROR}
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
 endfunction()
