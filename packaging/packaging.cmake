@@ -109,7 +109,12 @@ foreach(document IN ITEMS zorvan.1 changelog)
 endforeach()
 add_custom_target(compressed_documents ALL DEPENDS ${generated}/zorvan.1.gz ${generated}/changelog.gz)
 
-# program: what cmake --install puts into a prefix, and both packages carry.
+# program: what cmake --install puts into a prefix, and both packages carry. The directories an
+# install makes are recorded first, for build/uninstall.cmake to remove with the files.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake ${CMAKE_BINARY_DIR}/uninstall.cmake COPYONLY)
+install(CODE "set(zorvan_record \"${CMAKE_BINARY_DIR}/install_directories.txt\")
+  set(zorvan_directories \"${CMAKE_INSTALL_BINDIR};${CMAKE_INSTALL_MANDIR}/man1\")" COMPONENT program)
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install-directories.cmake COMPONENT program)
 install(TARGETS zorvan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(FILES ${generated}/zorvan.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 

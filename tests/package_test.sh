@@ -64,17 +64,41 @@ rpmlint_clean() { # rpm binary-it-packs
 
 case $1 in
 install)
-    cmake --install "$2" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
-    left=$(files_below "$work/prefix")
-    [[ $left == "./bin/zorvan ./share/man/man1/zorvan.1.gz " ]] || fail "installed $left"
-    runs_plain "$work/prefix/bin/zorvan" "installed"
-    # The README's way back, as it gives it, from a directory where build/ is this build.
-    uninstall=$(grep -x 'xargs .*build/install_manifest.txt' "$source_dir/README.md")
-    [[ -n $uninstall ]] || fail "the README gives no uninstall line"
-    mkdir "$work/from" && ln -s "$2" "$work/from/build"
-    (cd "$work/from" && eval "$uninstall") || fail "the README's '$uninstall' failed"
-    left=$(files_below "$work/prefix")
-    [[ -z $left ]] || fail "the README's '$uninstall' left $left"
+    # The README's install lines and the uninstall line after each, as it gives them, from a
+    # directory where build/ is this build: for one user, into a home of its own; for every user,
+    # into a /usr/local as a fresh Debian has it (bin/ and share/man/, no man1/), in a mount
+    # namespace of its own (root's, or a user namespace's), sudo left out. zorvan runs from
+    # there and its page is where man looks; after the uninstall each tree is as it was.
+    mapfile -t installs < <(grep -E '^(sudo )?cmake --install build ' "$source_dir/README.md")
+    mapfile -t uninstalls < <(grep -E '^(sudo )?cmake -P build/uninstall.cmake$' "$source_dir/README.md")
+    ((${#installs[@]} == 2 && ${#uninstalls[@]} == 2)) ||
+        { fail "the README gives ${#installs[@]} install and ${#uninstalls[@]} uninstall lines, not 2 of each"; finish; }
+    mkdir "$work/from" "$work/home" && ln -s "$2" "$work/from/build"
+    # shellcheck disable=SC2016
+    follow() { # install uninstall tree: the tree's listing before, installed, and after
+        cd "$work/from" || return 1
+        find "$3" | sort >"$work/before"
+        eval "$1" >/dev/null || { echo "'$1' failed"; return 1; }
+        local bin=$3/bin
+        [[ $3 == /usr/local ]] || bin=$3/.local/bin
+        runs_plain "$bin/zorvan" "'$1'"
+        [[ -f ${bin%/bin}/share/man/man1/zorvan.1.gz ]] || echo "'$1' left no page in share/man/man1"
+        eval "$2" || { echo "'$2' failed"; return 1; }
+        find "$3" | sort | diff "$work/before" - | sed 's/^/left or removed: /'
+    }
+    for i in 0 1; do
+        if [[ ${installs[i]} == "sudo "* ]]; then
+            namespace=(-m)
+            ((EUID == 0)) || namespace=(-r -m)
+            # shellcheck disable=SC2016
+            unshare "${namespace[@]}" bash -c 'mount -t tmpfs tmpfs /usr/local && mkdir -p /usr/local/bin /usr/local/share/man &&
+                source "$1" && work=$2 && follow "$3" "$4" /usr/local' sh <(declare -f follow runs_plain run fail screen_count grouped mem_total_bytes) \
+                "$work" "${installs[i]#sudo }" "${uninstalls[i]#sudo }" >"$work/out" 2>&1
+        else
+            HOME=$work/home follow "${installs[i]}" "${uninstalls[i]}" "$work/home" >"$work/out" 2>&1
+        fi
+        [[ -s $work/out ]] && fail "the README's '${installs[i]}', then '${uninstalls[i]}': $(cat "$work/out")"
+    done
     ;;
 manual)
     # From a narrow terminal to a wide one: no warning, and no word broken by a hyphen.

@@ -1,0 +1,32 @@
+# Removes what `cmake --install` of the build beside it put in place: the files of its
+# install_manifest.txt, then each directory that an install made there (install_directories.txt),
+# once it is empty. A directory that was there before the install stays.
+# Usage: cmake -P build/uninstall.cmake
+cmake_minimum_required(VERSION 3.25)
+set(build ${CMAKE_CURRENT_LIST_DIR})
+if(NOT EXISTS ${build}/install_manifest.txt)
+  message(FATAL_ERROR "zorvan: uninstall: nothing installed from ${build} (no install_manifest.txt)")
+endif()
+file(STRINGS ${build}/install_manifest.txt files)
+foreach(file IN LISTS files)
+  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+    file(REMOVE "${file}")
+    if(EXISTS "${file}")
+      message(FATAL_ERROR "zorvan: uninstall: cannot remove ${file}")
+    endif()
+  endif()
+endforeach()
+set(directories "")
+if(EXISTS ${build}/install_directories.txt)
+  file(STRINGS ${build}/install_directories.txt directories)
+endif()
+# Deepest first: a directory sorts after its parent.
+list(SORT directories)
+list(REVERSE directories)
+foreach(directory IN LISTS directories)
+  file(GLOB left LIST_DIRECTORIES true "${directory}/*" "${directory}/.*")
+  if(IS_DIRECTORY "${directory}" AND NOT left)
+    file(REMOVE_RECURSE "${directory}")
+  endif()
+endforeach()
+file(REMOVE ${build}/install_manifest.txt ${build}/install_directories.txt)
