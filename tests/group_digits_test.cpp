@@ -19,7 +19,8 @@ void PrintTo(const GroupingCase& c, std::ostream* os) { *os << c.value; }
 
 class GroupDigits : public testing::TestWithParam<GroupingCase> {};
 
-TEST_P(GroupDigits, WritesGroupedTextAndLeavesTheRestOfTheBufferAlone)
+// Writes the grouped text and leaves the rest of the buffer alone.
+TEST_P(GroupDigits, Groups)
 {
     char out[grouped_text_size];
     std::memset(out, '#', sizeof out);

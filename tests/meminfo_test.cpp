@@ -37,7 +37,8 @@ void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class MeminfoText : public testing::TestWithParam<TextCase> {};
 
-TEST_P(MeminfoText, IsAcceptedOnlyWhenItsNeededFiguresAreClean)
+// A text is accepted only when the figures it needs are clean.
+TEST_P(MeminfoText, Parses)
 {
     const TextCase& c = GetParam();
     MemorySnapshot snapshot{11, 22};
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"new_kernel",
                  "MemTotal: 16 kB\nMemFree: 2 kB\nMemAvailable: 8 kB\nHugePages_Total: 0\n", true,
                  16 * KiB, 8 * KiB},
-        TextCase{"available_above_total_as_it_comes", "MemTotal: 4 kB\nMemAvailable: 9 kB\n",
+        TextCase{"available_above_total", "MemTotal: 4 kB\nMemAvailable: 9 kB\n",
                  true, 4 * KiB, 9 * KiB},
         TextCase{"nothing_available", "MemTotal: 16 kB\nMemAvailable: 0 kB\n", true, 16 * KiB, 0},
         TextCase{"no_mem_available", old_kernel, true, 2048000 * KiB,
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true, 7 * KiB, 3 * KiB},
         // Each term is below 2^54 KiB, but their sum in bytes would wrap past 2^64 (to 1,024
         // here): the estimate is kept at the total.
-        TextCase{"estimate_terms_past_64_bits_in_bytes",
+        TextCase{"estimate_past_64_bits",
                  "MemTotal: 16777216 kB\nMemFree: 18014398509481983 kB\nBuffers: 2 kB\n", true,
                  16777216 * KiB, 16777216 * KiB},
         TextCase{"largest_figure", "MemTotal: 18014398509481983 kB\nMemAvailable: 1 kB\n", true,
@@ -144,7 +145,8 @@ void PrintTo(const SysinfoCase& c, std::ostream* os) { *os << c.name; }
 class SysinfoRecord : public testing::TestWithParam<SysinfoCase> {};
 
 // Counts that fit in 32 bits, as a 32-bit CPU's unsigned long holds them; the products are exact.
-TEST_P(SysinfoRecord, IsMultipliedOutInSixtyFourBits)
+// The record's counts times its unit, multiplied out in 64 bits.
+TEST_P(SysinfoRecord, Converts)
 {
     const SysinfoCase& c = GetParam();
     struct sysinfo info {};

@@ -41,7 +41,7 @@ foreach(platform IN LISTS platforms)
   endif()
 endforeach()
 
-# The test presets, the contributor's tiers, select the labels that the README and doc/tests.md
+# The test presets, the contributor's tiers, select the labels that CONTRIBUTING.md and doc/tests.md
 # say they run: "`<tier>` runs the labels `a`, `b` and `c`", with " but not `d`" where it leaves a
 # label out, or "`<tier>` runs every label".
 function(zorvan_labels text variable) # "`a`, `b` and `c`" or the regex "a|b|c", as "a, b, c"
@@ -65,6 +65,11 @@ foreach(index RANGE 1 ${test_count})
   endif()
   math(EXPR at "${index} - 1")
   string(JSON test_name_${index} GET "${tests}" tests ${at} name)
+  # ctest pads every result line to its longest name: 57 characters keep each within 100 columns.
+  string(LENGTH "${test_name_${index}}" length)
+  if(length GREATER 57)
+    list(APPEND failures "the test name ${test_name_${index}} is ${length} characters long, not at most 57")
+  endif()
   string(JSON properties LENGTH "${tests}" tests ${at} properties)
   math(EXPR properties "${properties} - 1")
   foreach(property RANGE ${properties})
@@ -114,7 +119,7 @@ function(zorvan_tier_tests tier include exclude stated left_out)
     set(failures ${failures} "ctest --preset ${tier} runs these beyond its labels: '${extra}'; and not these: '${missing}'" PARENT_SCOPE)
   endif()
 endfunction()
-foreach(document IN ITEMS README.md doc/tests.md)
+foreach(document IN ITEMS CONTRIBUTING.md doc/tests.md)
   file(READ ${CMAKE_CURRENT_LIST_DIR}/../${document} text)
   string(REGEX REPLACE "[ \n]+" " " text "${text}")
   string(JSON count LENGTH "${presets}" testPresets)
@@ -162,7 +167,7 @@ foreach(document IN ITEMS README.md doc/tests.md)
     if(NOT stated STREQUAL selected OR NOT stated_excluded STREQUAL excluded)
       list(APPEND failures "test preset ${tier} runs '${selected}' but not '${excluded}', ${document} says '${stated}' but not '${stated_excluded}'")
     endif()
-    if(document STREQUAL "README.md" AND DEFINED ENV{ZORVAN_BUILD_DIR})
+    if(document STREQUAL "CONTRIBUTING.md" AND DEFINED ENV{ZORVAN_BUILD_DIR})
       zorvan_tier_tests("${tier}" "${include}" "${exclude}" "${stated}" "${stated_excluded}")
     endif()
   endforeach()

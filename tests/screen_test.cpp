@@ -27,7 +27,8 @@ void PrintTo(const ModeCase& c, std::ostream* os)
 
 class ModeRule : public testing::TestWithParam<ModeCase> {};
 
-TEST_P(ModeRule, OnlyTheSecondCharacterOfTheLastArgumentCounts)
+// Only the second character of the last argument counts.
+TEST_P(ModeRule, SecondCharacter)
 {
     std::vector<const char*> argv{"zorvan"};
     argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
@@ -131,7 +132,8 @@ void PrintTo(const ScreenCase& c, std::ostream* os)
 
 class Screen : public testing::TestWithParam<ScreenCase> {};
 
-TEST_P(Screen, IsPrintedByteForByte)
+// Each screen is printed byte for byte.
+TEST_P(Screen, Prints)
 {
     const ScreenCase& c = GetParam();
     EXPECT_EQ(screen(c.mode, c.total, c.available),
