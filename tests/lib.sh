@@ -64,9 +64,14 @@ finish() {
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The README's test command, the one line of its block, as a newcomer copies it.
+# The README's test command, the one line of the block after "To build and run every test",
+# as a newcomer copies it.
 readme_test_command() {
-    sed -n '/^## Build and run every test$/,/^```$/{/^cmake /p}' "$(dirname "${BASH_SOURCE[0]}")/../README.md" | grep .
+    sed -n '/^To build and run every test/,/^```$/{/^cmake /p}' "$(dirname "${BASH_SOURCE[0]}")/../README.md" | grep .
+}
+# The README's first install line, the prerequisites, as a newcomer copies it.
+readme_install_line() {
+    grep -m 1 '^sudo apt-get install ' "$(dirname "${BASH_SOURCE[0]}")/../README.md"
 }
 
 # Ends the server of the wine whose server program is given, for WINEPREFIX, and removes what
