@@ -32,4 +32,13 @@ with open(sys.argv[2], "w") as cast:
 PYTHON
 termtosvg render "$work/screen.cast" "$work/frames" --still-frames >/dev/null 2>&1 ||
     { echo "screen-picture.sh: termtosvg failed" >&2; exit 1; }
-cp "$work/frames/termtosvg_00000.svg" "$output"
+# termtosvg's picture as every renderer reads it alike, not Chromium alone. It hangs each line
+# from the top of its row by dominant-baseline, and squeezes 14 px glyphs into 8 px cells by
+# textLength; librsvg (image viewers, some Markdown previews) honours neither, so there each line
+# sat a row too high and ran past its cells. Each line's baseline is set instead, 13 of the row's
+# 17 pixels down, its spaces kept by xml:space (librsvg reads no CSS white-space), and the font
+# is made as large as fills a cell exactly: DejaVu Sans Mono advances 0.602 em. Its palette's
+# white (color7, SGR 37) is made white, not grey.
+sed -e '/dominant-baseline: text-before-edge;/d' -e 's/<text x=/<text xml:space="preserve" y="13" x=/g' \
+    -e 's/font-size: 14px;/font-size: 13.28px;/' \
+    -e 's/\.color7 {fill: #cccccc;}/.color7 {fill: #ffffff;}/' "$work/frames/termtosvg_00000.svg" >"$output"
