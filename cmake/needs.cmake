@@ -142,6 +142,13 @@ function(zorvan_unmet words variable)
     endif()
   endforeach()
   zorvan_need_packages("${lacking}" missing foreign)
+  # The parts apart, for configure's summary: the packages, their foreign architectures, and the
+  # other reasons.
+  set(ZORVAN_UNMET_PACKAGES ${missing} PARENT_SCOPE)
+  set(ZORVAN_UNMET_FOREIGN ${foreign} PARENT_SCOPE)
+  set(other ${reasons})
+  list(REMOVE_DUPLICATES other)
+  set(ZORVAN_UNMET_REASONS ${other} PARENT_SCOPE)
   if(missing)
     set(add "")
     if(foreign)
