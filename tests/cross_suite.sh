@@ -11,5 +11,5 @@ cat "$work/ctest.log"
 ((status == 0)) || fail "the suite of $(basename "$1") failed"
 while read -r test; do
     echo "NOTE: skipped in $(basename "$1"): $test"
-done < <(sed -n 's/^ *[0-9]* - \(.*\) (Skipped)$/\1/p' "$work/ctest.log")
+done < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$work/ctest.log")
 finish

@@ -86,11 +86,15 @@ source)
         cmake --build build -j2
         DESTDIR="$1/stage" cmake --install build --prefix /usr
         exec bash "$3/cross_suite.sh" build -LE lint' \
-        sh "$work" "$version" "$(dirname "$0")" >"$work/build.log" 2>&1 ||
-        { tail -n 60 "$work/build.log"; fail "the source release did not build and pass offline"; }
+        sh "$work" "$version" "$(dirname "$0")" >"$work/build.log" 2>&1
+    status=$?
+    # Its own suite's output stays in a log of its own, beside this build's.
+    log=$ZORVAN_BUILD_DIR/distribution_source.log
+    cp "$work/build.log" "$log"
+    ((status == 0)) || fail "the source release did not build and pass offline: $log says why"
     grep -q "No row of cmake/platforms.txt for this build" "$work/build.log" ||
         fail "the build did not take itself for a host that no row names"
-    grep -E 'tests passed|Skipped' "$work/build.log"
+    echo "its suite: $(grep -E '% tests passed' "$work/build.log"), $(grep -c '(Skipped)$' "$work/build.log") skipped ($log)"
     [[ $(files_below "$work/stage") == "./usr/bin/zorvan ./usr/share/man/man1/zorvan.1.gz " ]] ||
         fail "installed $(files_below "$work/stage")"
     echo "source: $(basename "$tarball"), $(stat -c %s "$tarball") bytes, $(wc -l <<<"$listing") files"
