@@ -137,6 +137,14 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOT
   COMPONENT rpm EXCLUDE_FROM_ALL)
 # archive: the tar.gz, flat under its own directory: the program, its manual page, a README for
 # whoever unpacks it, and the licence.
+set(ZORVAN_README_PLATFORM "")
+if(ZORVAN_PLATFORM)
+  set(ZORVAN_README_PLATFORM " (${ZORVAN_PLATFORM})")
+endif()
+set(ZORVAN_README_LINKING "linked against the system's C library")
+if(ZORVAN_STATIC)
+  set(ZORVAN_README_LINKING "linked statically: it needs no library")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/doc/linux-readme.txt.in ${generated}/README @ONLY)
 install(TARGETS zorvan RUNTIME DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 install(FILES ${generated}/zorvan.1 ${generated}/README ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .

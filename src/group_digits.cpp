@@ -9,7 +9,7 @@ void group_digits(uint64_t value, char (&out)[grouped_text_size])
     constexpr uint32_t part_limit = 1000000000;
     char digits[grouped_text_size];
     unsigned count = 0;
-    // Digits come out least significant first; reversed below so scratch is most significant first.
+    // Digits come out least significant first; they are reversed as they are grouped below.
     for (;;) {
         const bool more_parts = value >= part_limit;
         auto part = static_cast<uint32_t>(more_parts ? value % part_limit : value);

@@ -251,6 +251,10 @@ archive)
         same_as_built "$work/$top/zorvan" "$2/zorvan" "the tar.gz's zorvan"
         runs_plain "$work/$top/zorvan" "the tar.gz's zorvan"
         grep -q "^zorvan $version for Linux" "$work/$top/README" || fail "README is not the users' one"
+        # It says how the program is linked, as the program is.
+        if is_static "$work/$top/zorvan"; then linking="linked statically"; else linking="the system's C library"; fi
+        grep -q "^  zorvan     the program, .*$linking" "$work/$top/README" ||
+            fail "README does not say that zorvan is $linking: $(grep '^  zorvan ' "$work/$top/README")"
         # The README's steps as a user follows them: each command it gives (an indented line
         # that starts with ./zorvan, man or sudo), run where the archive was unpacked, the
         # installs into a root as fresh Debian's (/usr/local/bin and share/man, no man1); then
