@@ -1,6 +1,6 @@
 # Writes the documents' platform parts from cmake/platforms.txt, each between its marker
 # <!-- platforms:NAME --> and the next <!-- end -->, for every Debian release the table names:
-# README.md's table and its 32-bit platforms, doc/release.md's zips and artifact counts, and
+# README.md's table, doc/release.md's zips and artifact counts, and
 # doc/cost.md's rows, whose figures (bench/run.sh's) are kept for the rows they belong to; a row
 # not measured yet shows "?". With CHECK, writes nothing and fails naming each part that differs
 # from what it would write, whitespace aside (a paragraph may be wrapped anywhere).
@@ -13,7 +13,6 @@ set(top ${CMAKE_CURRENT_LIST_DIR}/..)
 file(READ ${top}/doc/cost.md cost)
 set(part_table "\n| platform | Debian | RPM | C library | released from Debian |\n|---|---|---|---|---|\n")
 set(part_cost "\n| platform | C library | zorvan bytes | floor bytes | zorvan /m instructions | floor instructions | above the floor | x floor |\n|---|---|---:|---:|---:|---:|---:|---:|\n")
-set(thirty_two "")
 set(zips "")
 foreach(name IN LISTS ZORVAN_PLATFORM_rows)
   zorvan_platform_row(${name} row)
@@ -38,8 +37,6 @@ foreach(name IN LISTS ZORVAN_PLATFORM_rows)
   endforeach()
   if(name MATCHES "^windows-")
     list(APPEND zips "`${artifacts}`")
-  elseif(row_header MATCHES "^ELF32")
-    list(APPEND thirty_two ${row_deb_arch})
   endif()
   if(name MATCHES "^linux-")
     set(figures "? | ? | ? | ? | ? | ?")
@@ -49,7 +46,6 @@ foreach(name IN LISTS ZORVAN_PLATFORM_rows)
     string(APPEND part_cost "| ${name} | ${row_c_library} | ${figures} |\n")
   endif()
 endforeach()
-list(JOIN thirty_two ", " part_32-bit)
 list(JOIN zips " and " part_zips)
 # Each release's files: a Linux row's three, a Windows row's zip, the source tarball and the
 # buildinfo; SHA256SUMS besides.
