@@ -48,7 +48,6 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     execute_process(COMMAND cpack --config ${dir}/CPackConfig.cmake -B ${dir}/packages
       OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     file(GLOB made RELATIVE ${dir}/packages LIST_DIRECTORIES false ${dir}/packages/*)
-    list(FILTER made EXCLUDE REGEX "\\.json$") # cpack's External generator's account of its staging
     foreach(name IN LISTS made)
       if(NOT name IN_LIST ARTIFACTS)
         message(FATAL_ERROR "dist: ${dir}/packages/${name} is not an artifact of this release")

@@ -7,17 +7,19 @@
 # leave empty, is not used), and beside it the RPM build file (zorvan-rpm) and the PKGBUILD with
 # its version and checksum, and debian/ for Debian's source package.
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/tarball.cmake)
+# Where the user packs: cpack's own package directory is its work directory (cpack-hooks.cmake).
+set(out ${CPACK_ZORVAN_PACKAGE_DIRECTORY})
 if(CPACK_INSTALLED_DIRECTORIES) # set for the sources alone
-  set(archive ${CPACK_PACKAGE_DIRECTORY}/zorvan-${CPACK_PACKAGE_VERSION}.tar.gz)
+  set(archive ${out}/zorvan-${CPACK_PACKAGE_VERSION}.tar.gz)
   zorvan_write_source_tarball(${CPACK_ZORVAN_SOURCE_DIR} $ENV{SOURCE_DATE_EPOCH} ${archive})
   file(SHA256 ${archive} SHA256)
   set(VERSION ${CPACK_PACKAGE_VERSION})
   set(recipes ${CPACK_ZORVAN_SOURCE_DIR}/packaging/distributions)
   foreach(recipe IN ITEMS zorvan-rpm PKGBUILD)
-    configure_file(${recipes}/${recipe}.in ${CPACK_PACKAGE_DIRECTORY}/${recipe} @ONLY)
+    configure_file(${recipes}/${recipe}.in ${out}/${recipe} @ONLY)
   endforeach()
   # debian/, for dpkg-buildpackage in the unpacked source release.
-  set(debian ${CPACK_PACKAGE_DIRECTORY}/debian)
+  set(debian ${out}/debian)
   file(REMOVE_RECURSE ${debian})
   foreach(file IN ITEMS control rules)
     configure_file(${recipes}/debian/${file}.in ${debian}/${file} @ONLY)
@@ -33,7 +35,7 @@ set(staged ${CPACK_TEMPORARY_DIRECTORY})
 if(EXISTS ${staged}/archive)
   set(staged ${staged}/archive) # one directory per component
 endif()
-set(archive ${CPACK_PACKAGE_DIRECTORY}/${CPACK_ZORVAN_ARCHIVE})
+set(archive ${out}/${CPACK_ZORVAN_ARCHIVE})
 file(GLOB members RELATIVE ${staged} ${staged}/*)
 list(SORT members)
 file(REMOVE ${archive})

@@ -33,6 +33,13 @@ if(NOT CPACK_ZORVAN_CONFIGURED_FOR STREQUAL CPACK_GENERATOR)
     file(REMOVE_RECURSE ${directory})
     file(REMOVE ${record})
   endif()
+  # The External generator leaves an account of its staging, <name>.json, in the package
+  # directory: it packs in cpack's own work directory instead, and archive.cmake writes the
+  # archive, the one file it makes for the user, where the user packs.
+  if(CPACK_GENERATOR STREQUAL "External")
+    set(CPACK_ZORVAN_PACKAGE_DIRECTORY ${CPACK_PACKAGE_DIRECTORY})
+    set(CPACK_PACKAGE_DIRECTORY ${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/external)
+  endif()
   if(CPACK_GENERATOR STREQUAL "RPM" AND CPACK_PACKAGE_DIRECTORY MATCHES " ")
     execute_process(COMMAND mktemp -d -t zorvan-rpm.XXXXXXXX OUTPUT_VARIABLE directory
       OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -61,7 +68,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   endif()
 endforeach()
 # The RPM packed under the temporary directory (above), where it belongs.
-if(CPACK_ZORVAN_PACKAGE_DIRECTORY)
+if(CPACK_ZORVAN_PACKAGE_DIRECTORY AND CPACK_GENERATOR STREQUAL "RPM")
   foreach(package IN LISTS CPACK_PACKAGE_FILES)
     get_filename_component(name ${package} NAME)
     file(COPY_FILE ${package} ${CPACK_ZORVAN_PACKAGE_DIRECTORY}/${name})

@@ -43,7 +43,7 @@ host_of() {
     ZORVAN_EMULATOR=$runner runs_plain "$host/build/zorvan" "$machine"
     (cd "$host/build" && cpack -B "$host/packages") >"$host/cpack.log" 2>&1 ||
         { tail -n 20 "$host/cpack.log"; fail "$machine: cpack failed"; return; }
-    made=$(cd "$host/packages" && LC_ALL=C ls -p | grep -v -e '/$' -e '\.json$' | tr '\n' ' ')
+    made=$(cd "$host/packages" && LC_ALL=C ls -p | grep -v '/$' | tr '\n' ' ')
     [[ $made == "$expected" ]] || fail "$machine: cpack made $made, not $expected"
     if [[ -n $pick ]]; then
         [[ $(dpkg-deb -f "$host/packages/zorvan_${version}_$deb_arch.deb" Architecture) == "$deb_arch" ]] ||
