@@ -73,6 +73,19 @@ source)
     fi
     grep -q '^build' <<<"$listing" && fail "the source tarball holds a build tree"
     dated_by "$tarball" "$ZORVAN_SOURCE_DATE_EPOCH"
+    # The README's way from the source tarball to a run, as printed: its tar line, then its
+    # build-and-run line, where the tarball was downloaded.
+    get=$(grep -m 1 '^tar -xzf zorvan-<version>\.tar\.gz' "$source_dir/README.md")
+    build=$(grep -m 1 '^cmake -S \. -B build -DBUILD_TESTING=OFF && .* && build/zorvan$' "$source_dir/README.md")
+    mkdir "$work/download" && cp "$tarball" "$work/download/"
+    if [[ -z $get || -z $build ]]; then
+        fail "the README gives no tar line or no build-and-run line"
+    elif ! (cd "$work/download" && eval "${get//<version>/$version} && $build") >"$work/readme.log" 2>&1; then
+        fail "the README's '$get' and '$build' failed: $(tail -n 5 "$work/readme.log")"
+    else
+        [[ $(screen_count "$work/readme.log" TotalPhysicalMemory) == "$(grouped "$(mem_total_bytes)")" ]] ||
+            fail "the README's build-and-run line showed no screen of this machine: $(tail -n 5 "$work/readme.log")"
+    fi
     mkdir "$work/empty"
     tar -xzf "$tarball" -C "$work/empty"
     # git, where installed, cannot run in there: an empty file without exec bits over it.

@@ -62,6 +62,19 @@ rpmlint_clean() { # rpm binary-it-packs
     grep -q ' 0 errors, 0 warnings' "$work/rpmlint.log" || fail "rpmlint found errors or warnings"
 }
 
+# The README's install and removal lines of a release's package, for dpkg or rpm, sudo left out,
+# their file named for this version and architecture: $readme_install and $readme_remove.
+readme_package_lines() { # dpkg|rpm architecture
+    local line
+    line=$(grep -m 1 "^sudo $1 -i " "$source_dir/README.md")
+    readme_install=$(sed 's/^sudo \([^#]*[^ #]\) *#.*/\1/' <<<"$line")
+    readme_remove=$(sed -n 's/.*: sudo \(.*\) removes it$/\1/p' <<<"$line")
+    readme_install=${readme_install//<version>/$version}
+    readme_install=${readme_install//amd64/$2}
+    readme_install=${readme_install//x86_64/$2}
+    [[ -n $readme_install && -n $readme_remove ]] || { fail "the README gives no $1 lines: '$line'"; return 1; }
+}
+
 case $1 in
 install)
     # The README's install lines and the uninstall line after each, as it gives them, from a
@@ -158,17 +171,16 @@ debian.copyright.Copyright(open(sys.argv[1]), strict=True)' "$work/unpacked/usr/
         2>"$work/dep5.err" || fail "copyright is not DEP-5: $(cat "$work/dep5.err")"
     # Another platform's .deb is linted with the release's, every one in one run of lintian.
     [[ -n $ZORVAN_EMULATOR ]] || lintian_clean "$deb"
-    # dpkg -i and -r into a root of its own (root's alone): the machine's own package database
-    # stays untouched.
+    # The README's dpkg -i and -r, into a root of their own (root's alone): the machine's own
+    # package database stays untouched. A package of another architecture goes in all the same.
     root=$work/root
     mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
     touch "$root/var/lib/dpkg/status"
-    # A package of another architecture goes into the private root all the same.
-    dpkg_root=(dpkg --root="$root" --log=/dev/null --force-script-chrootless --force-depends
-        --force-architecture)
-    "${dpkg_root[@]}" -i "$deb" >/dev/null || fail "dpkg -i failed"
+    dpkg_root="dpkg --root=$root --log=/dev/null --force-script-chrootless --force-depends --force-architecture"
+    readme_package_lines dpkg "$ZORVAN_DEB_ARCH" || finish
+    (cd "$work" && eval "${readme_install/#dpkg/$dpkg_root}") >/dev/null || fail "the README's '$readme_install' failed"
     runs_plain "$root/usr/bin/zorvan" "the .deb's zorvan"
-    "${dpkg_root[@]}" -r zorvan >/dev/null || fail "dpkg -r failed"
+    (cd "$work" && eval "${readme_remove/#dpkg/$dpkg_root}") >/dev/null || fail "the README's '$readme_remove' failed"
     left=$(find "$root" -path "$root/var" -prune -o -type f -print)
     [[ -z $left ]] || fail "dpkg -r left $left"
     ;;
@@ -207,13 +219,16 @@ rpm)
     # Into a scratch root and out again, a package of another architecture too (rpm chroots
     # there: root's alone); zorvan runs from there, the same bytes as the build's. Debian's rpm
     # warns that alien is the way onto Debian itself: not what this is.
+    # The README's rpm -i and -e, so.
     root=$work/rpmroot
-    rpm_root=(rpm --root "$root" --nodeps)
-    { rpm --root "$root" --initdb && "${rpm_root[@]}" -i --ignorearch "$rpm"; } 2>"$work/rpm.err" ||
-        fail "rpm -i failed: $(cat "$work/rpm.err")"
+    rpm_root="rpm --root $root --nodeps --ignorearch"
+    readme_package_lines rpm "$ZORVAN_RPM_ARCH" || finish
+    { rpm --root "$root" --initdb && (cd "$work" && eval "${readme_install/#rpm/$rpm_root}"); } 2>"$work/rpm.err" ||
+        fail "the README's '$readme_install' failed: $(cat "$work/rpm.err")"
     same_as_built "$root/usr/bin/zorvan" "$2/zorvan" "the RPM's zorvan"
     runs_plain "$root/usr/bin/zorvan" "the RPM's zorvan"
-    "${rpm_root[@]}" -e zorvan 2>"$work/rpm.err" || fail "rpm -e failed: $(cat "$work/rpm.err")"
+    (cd "$work" && eval "${readme_remove/#rpm/${rpm_root% --ignorearch}}") 2>"$work/rpm.err" ||
+        fail "the README's '$readme_remove' failed: $(cat "$work/rpm.err")"
     # What is left beside the package database (Debian's rpm keeps it in ~/.rpmdb).
     left=$(find "$root" \( -path "$root/var" -o -path "$root$HOME/.rpmdb" \) -prune -o -type f -print)
     [[ -z $left ]] || fail "rpm -e left $left"

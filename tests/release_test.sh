@@ -53,6 +53,14 @@ chmod 755 "$work/own/cmake"
 
 if [[ $1 == first ]]; then
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold"
+# The README's check of one downloaded package beside SHA256SUMS, as printed: it passes, and
+# fails for a package that is not the release's.
+check=$(grep -m 1 '^sha256sum .*SHA256SUMS$' "$source_dir/README.md")
+mkdir "$work/download"
+cp "$dist/SHA256SUMS" "$dist/zorvan_${ZORVAN_VERSION}_amd64.deb" "$work/download/"
+(cd "$work/download" && eval "$check") >/dev/null 2>&1 || fail "the README's '$check' fails on the release's .deb"
+echo x >>"$work/download/zorvan_${ZORVAN_VERSION}_amd64.deb"
+(cd "$work/download" && eval "$check") >/dev/null 2>&1 && fail "the README's '$check' passes a .deb that is not the release's"
 
 # The buildinfo says what made the release, as this machine has it, read by Debian's deb822
 # parser (buildinfo_test.py): its Debian release, the epoch, every artifact's sum and size, and
