@@ -1,6 +1,6 @@
 # CHANGELOG.md to the package changelogs: writes out/debian (the .deb's), out/debian-source (with
-# Debian's revision 1) and out/rpm, and prints the newest release's version, date and epoch. Each
-# note is carried byte for byte, reflowed within 79 columns as dch does (greedy, between words).
+# Debian's revision 1) and out/rpm. Each note is carried byte for byte, reflowed within 79
+# columns as dch does (greedy, between words).
 # Usage: awk -v out=DIR -v contact=NAME -f changelog.awk CHANGELOG.md
 function fail(why) { print "CHANGELOG.md: " why > "/dev/stderr"; failed = 1; exit 1 }
 function date(format,    command, said) {
@@ -38,7 +38,7 @@ function flush_release() {
 /^## \[[0-9A-Za-z.~+-]+\] - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]$/ {
     flush_release()
     version = substr($2, 2, length($2) - 2); day = $4
-    if (!releases++) { newest = version; print version, day, date("%s") }
+    releases++
     next
 }
 /^## / { fail("'" $0 "' is not a '## [VERSION] - YYYY-MM-DD' heading") }

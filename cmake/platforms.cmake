@@ -52,9 +52,12 @@ if(NOT DEFINED ZORVAN_DEBIAN_RELEASE AND EXISTS ${ZORVAN_DEBIAN_VERSION})
   endif()
 endif()
 
-# This machine's Debian architecture, "" off Debian.
-execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE ZORVAN_DEB_ARCH
-  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+# This machine's Debian architecture, "" off Debian: asked by what names packages, the tests' needs
+# and the release's buildinfo, never by a build of zorvan alone.
+if(CMAKE_SCRIPT_MODE_FILE OR BUILD_TESTING OR ZORVAN_RELEASE)
+  execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE ZORVAN_DEB_ARCH
+    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
 
 # What is fetched or made once for every build, ZORVAN_CACHE_<kind>: sources
 # (cmake/fetch-sources.sh), vm (cmake/make-vm-image.sh) and musl (cmake/libc.cmake). Root's, in

@@ -25,8 +25,10 @@ if(CPACK_INSTALLED_DIRECTORIES) # set for the sources alone
     configure_file(${recipes}/debian/${file}.in ${debian}/${file} @ONLY)
   endforeach()
   file(COPY ${recipes}/debian/source ${recipes}/debian/zorvan.lintian-overrides DESTINATION ${debian})
-  file(COPY ${CPACK_ZORVAN_GENERATED}/debian/changelog ${CPACK_ZORVAN_GENERATED}/copyright
-    DESTINATION ${debian})
+  file(MAKE_DIRECTORY ${CPACK_ZORVAN_GENERATED}/changelogs)
+  execute_process(COMMAND ${CPACK_ZORVAN_CHANGELOG_COMMAND} COMMAND_ERROR_IS_FATAL ANY)
+  file(COPY_FILE ${CPACK_ZORVAN_GENERATED}/changelogs/debian-source ${debian}/changelog)
+  file(COPY ${CPACK_ZORVAN_GENERATED}/copyright DESTINATION ${debian})
   set(CPACK_EXTERNAL_BUILT_PACKAGES ${archive})
   return()
 endif()

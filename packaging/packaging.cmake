@@ -94,20 +94,29 @@ endif()
 
 # The manual page, dated by the release; gzip -n keeps name and time out of the bytes.
 configure_file(${PROJECT_SOURCE_DIR}/doc/zorvan.1.in ${generated}/zorvan.1 @ONLY)
-# Both package changelogs come from CHANGELOG.md (changelog.cmake); so does the Debian source
-# package's.
-configure_file(${ZORVAN_CHANGELOGS}/debian ${generated}/changelog COPYONLY)
-configure_file(${ZORVAN_CHANGELOGS}/debian-source ${generated}/debian/changelog COPYONLY)
+# Both package changelogs, and the Debian source package's, are written from CHANGELOG.md into
+# changelogs/ by changelog.awk: by the build, and by package_source, which builds nothing first.
+set(ZORVAN_CHANGELOGS ${generated}/changelogs)
+file(MAKE_DIRECTORY ${ZORVAN_CHANGELOGS})
+set(CPACK_ZORVAN_CHANGELOG_COMMAND awk -v out=${ZORVAN_CHANGELOGS} -v "contact=${ZORVAN_CONTACT}"
+  -f ${PROJECT_SOURCE_DIR}/cmake/changelog.awk ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+add_custom_command(OUTPUT ${ZORVAN_CHANGELOGS}/debian ${ZORVAN_CHANGELOGS}/debian-source
+    ${ZORVAN_CHANGELOGS}/rpm
+  COMMAND ${CPACK_ZORVAN_CHANGELOG_COMMAND}
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/changelog.awk VERBATIM)
 # What package_source fills the Debian source package's debian/ with.
 set(CPACK_ZORVAN_GENERATED ${generated})
 string(REPLACE "\n" "\n " CPACK_ZORVAN_DEBIAN_DESCRIPTION " ${CPACK_PACKAGE_DESCRIPTION}")
-foreach(document IN ITEMS zorvan.1 changelog)
-  add_custom_command(OUTPUT ${generated}/${document}.gz
-    COMMAND gzip -9nc ${document} > ${document}.gz
+foreach(document IN ITEMS zorvan.1 changelogs/debian)
+  get_filename_component(name ${document} NAME)
+  string(REPLACE debian changelog name ${name})
+  add_custom_command(OUTPUT ${generated}/${name}.gz
+    COMMAND gzip -9nc ${document} > ${name}.gz
     DEPENDS ${generated}/${document}
     WORKING_DIRECTORY ${generated})
 endforeach()
-add_custom_target(compressed_documents ALL DEPENDS ${generated}/zorvan.1.gz ${generated}/changelog.gz)
+add_custom_target(compressed_documents ALL DEPENDS ${generated}/zorvan.1.gz ${generated}/changelog.gz
+  ${ZORVAN_CHANGELOGS}/rpm)
 
 # program: what cmake --install puts into a prefix, and both packages carry. The directories an
 # install makes are recorded first, for build/uninstall.cmake to remove with the files.
@@ -156,18 +165,19 @@ if(NOT ZORVAN_PLATFORM)
   return()
 endif()
 # Each package whose packer is here; configure says which it leaves out, and what to install.
-include(${PROJECT_SOURCE_DIR}/cmake/needs.cmake)
 set(CPACK_GENERATOR "")
-foreach(packer IN ITEMS "DEB|.deb|dpkg-deb@dpkg" "RPM|RPM|rpmbuild@rpm")
+foreach(packer IN ITEMS "DEB|.deb|dpkg-deb|dpkg" "RPM|RPM|rpmbuild|rpm")
   string(REPLACE "|" ";" packer "${packer}")
   list(GET packer 0 generator)
   list(GET packer 1 package)
-  list(GET packer 2 need)
-  zorvan_unmet(${need} missing)
-  if(missing)
-    message(STATUS "cpack makes no ${package} here: ${missing}")
-  else()
+  list(GET packer 2 program)
+  list(GET packer 3 brings)
+  find_program(ZORVAN_${generator}_PACKER ${program})
+  if(ZORVAN_${generator}_PACKER)
     list(APPEND CPACK_GENERATOR ${generator})
+  else()
+    message(STATUS "cpack makes no ${package} here: ${program} missing "
+      "(apt-get install --no-install-recommends ${brings})")
   endif()
 endforeach()
 list(APPEND CPACK_GENERATOR External)

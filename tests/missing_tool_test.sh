@@ -26,7 +26,7 @@ for case in "/usr/bin/rpmbuild|rpm|RPM|zorvan-$version-1.x86_64.rpm" \
     tree=$work/build-${package}
     hidden "$tool" bash -c 'cmake -S "$1" -B "$2" -DBUILD_TESTING=OFF && cmake --build "$2" && cd "$2" && cpack' \
         sh "$source_dir" "$tree" >"$tree.log" 2>&1 || { fail "without $tool: the build or cpack failed: $(tail -n 5 "$tree.log")"; continue; }
-    said "$tree.log" "cpack makes no $kind here: $package missing (apt-get install --no-install-recommends $package)" ||
+    said "$tree.log" "cpack makes no $kind here: ${tool##*/} missing (apt-get install --no-install-recommends $package)" ||
         fail "without $tool: configure does not say that cpack makes no $kind: $(grep -i cpack "$tree.log")"
     expected=""
     for made in "zorvan_${version}_amd64.deb" "zorvan-$version-1.x86_64.rpm" "zorvan-$version-linux-x86_64.tar.gz"; do
