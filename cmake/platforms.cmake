@@ -52,9 +52,9 @@ if(NOT DEFINED ZORVAN_DEBIAN_RELEASE AND EXISTS ${ZORVAN_DEBIAN_VERSION})
   endif()
 endif()
 
-# This machine's Debian architecture, "" off Debian: asked by what names packages, the tests' needs
-# and the release's buildinfo, never by a build of zorvan alone.
-if(CMAKE_SCRIPT_MODE_FILE OR BUILD_TESTING OR ZORVAN_RELEASE)
+# This machine's Debian architecture, "" off Debian: asked by what names packages (the tests'
+# needs, a platform's toolchain, the release's buildinfo), never by a plain build of zorvan.
+if(CMAKE_SCRIPT_MODE_FILE OR BUILD_TESTING OR ZORVAN_RELEASE OR CMAKE_TOOLCHAIN_FILE)
   execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE ZORVAN_DEB_ARCH
     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
