@@ -118,6 +118,17 @@ if cc -O2 -o "$work/no_sysinfo" "$(dirname "$0")/no_sysinfo.c"; then
     reason="zorvan: cannot read the memory status: /proc/meminfo: no clean MemTotal and MemAvailable figures; sysinfo:"
     grep -qxF -e "$reason Invalid or incomplete multibyte or wide character" -e "$reason Illegal byte sequence" "$work/err" &&
         ((status == 1)) || fail "no source, the longest reasons: status $status, standard error $(cat "$work/err")"
+    # The colour screen fails so too, asked for or by no argument at all.
+    printf '' >"$work/meminfo"
+    for args in "" /c; do
+        # shellcheck disable=SC2016,SC2086
+        unshare -m sh -c 'mount --bind "$1" /proc/meminfo && shift && exec "$@"' sh \
+            "$work/meminfo" "$work/no_sysinfo" ENOSYS ${emulator:+"$emulator"} "$zorvan" $args >"$work/out" 2>"$work/err"
+        status=$?
+        [[ -s $work/out ]] && fail "no source, zorvan $args: wrote a screen: $(<"$work/out")"
+        failed_with "no source, zorvan $args" "$status" \
+            "zorvan: cannot read the memory status: /proc/meminfo: empty; sysinfo: Function not implemented"
+    done
     # shellcheck disable=SC2016
     unshare -m sh -c 'mount --bind "$1" /proc/meminfo && shift && exec "$@" /?' sh \
         "$work/meminfo" "$work/no_sysinfo" ENOSYS ${emulator:+"$emulator"} "$zorvan" >"$work/out" 2>"$work/err"
