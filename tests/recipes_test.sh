@@ -38,5 +38,17 @@ for distribution in debian rpm arch; do
     [[ ${named[$distribution]} == "$wanted" ]] ||
         fail "the $distribution recipe asks for '${named[$distribution]}', where the build needs '$wanted'"
 done
-((failures)) || echo "the recipes ask for what the build needs: ${named[*]}"
+# The CMake they ask for is at least the one the build requires: cmake_minimum_required of
+# CMakeLists.txt, where a recipe states a version (Arch's rolling release needs none).
+minimum=$(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\)).*/\1/p' "$source_dir/CMakeLists.txt")
+[[ -n $minimum ]] || fail "CMakeLists.txt states no cmake_minimum_required"
+stated=("debian|$(sed -n 's/^Build-Depends: .*cmake (>= \([0-9.]*\)).*/\1/p' "$recipes/debian/control.in")"
+    "rpm|$(sed -n 's/^BuildRequires: *cmake >= \([0-9.]*\)$/\1/p' "$recipes/zorvan-rpm.in")")
+for row in "${stated[@]}"; do
+    IFS='|' read -r distribution version <<<"$row"
+    [[ -n $version ]] || { fail "the $distribution recipe states no CMake version"; continue; }
+    dpkg --compare-versions "$version" ge "$minimum" ||
+        fail "the $distribution recipe asks for CMake $version, below the build's $minimum"
+done
+((failures)) || echo "the recipes ask for what the build needs: ${named[*]}; CMake $minimum or later"
 finish
