@@ -20,5 +20,12 @@ foreach(directory IN LISTS zorvan_directories)
   endwhile()
 endforeach()
 list(REMOVE_DUPLICATES made)
+# Made here, each rwxr-xr-x whatever the umask: under 077 `sudo cmake --install` would make them
+# root's alone, and no other user could run zorvan or read its page.
+foreach(directory IN LISTS made)
+  file(MAKE_DIRECTORY "${directory}")
+  file(CHMOD "${directory}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endforeach()
 list(JOIN made "\n" made)
 file(WRITE "${zorvan_record}" "${made}\n")

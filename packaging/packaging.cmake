@@ -4,9 +4,8 @@
 # release's time and the owner, mode and order of every member belong to the packing itself, so
 # that `cpack` in any build directory gives the release's bytes.
 include(GNUInstallDirs)
-# Directories that install creates get at most rwxr-xr-x: the umask still takes its part (under
-# 077 they are the owner's alone). What cpack packs gets its modes in cpack-hooks.cmake, whatever the
-# umask.
+# Directories that install creates get rwxr-xr-x, whatever the umask: install-directories.cmake
+# makes those of `cmake --install`, cpack-hooks.cmake gives what cpack packs its modes.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
   GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})

@@ -96,21 +96,42 @@ install)
         [[ $3 == /usr/local ]] || bin=$3/.local/bin
         runs_plain "$bin/zorvan" "'$1'"
         [[ -f ${bin%/bin}/share/man/man1/zorvan.1.gz ]] || echo "'$1' left no page in share/man/man1"
+        # As any other user finds them, whatever the umask of the install: each directory on the
+        # way searchable and listable, the page readable, the program readable and runnable.
+        local path=${bin%/bin}/share/man/man1/zorvan.1.gz wants=r modes
+        for path in "$path" "$bin/zorvan"; do
+            while [[ $path == "$3"/* ]]; do
+                modes=$(stat -c %A "$path")
+                [[ ${modes:7:1} == r && ( $wants != *x* || ${modes:9:1} == x ) ]] ||
+                    echo "'$1' left $path as $modes"
+                path=${path%/*} wants=rx
+            done
+            wants=rx
+        done
+        # Where this is root indeed, nobody runs it.
+        if [[ ${REAL_ROOT:-} == yes ]]; then
+            runuser -u nobody -- "$bin/zorvan" /m >/dev/null 2>&1 || echo "'$1': nobody cannot run $bin/zorvan"
+        fi
         eval "$2" || { echo "'$2' failed"; return 1; }
         find "$3" | sort | diff "$work/before" - | sed 's/^/left or removed: /'
     }
+    namespace=(-m) real_root=yes
+    ((EUID == 0)) || namespace=(-r -m) real_root=no
     for i in 0 1; do
-        if [[ ${installs[i]} == "sudo "* ]]; then
-            namespace=(-m)
-            ((EUID == 0)) || namespace=(-r -m)
-            # shellcheck disable=SC2016
-            unshare "${namespace[@]}" bash -c 'mount -t tmpfs tmpfs /usr/local && mkdir -p /usr/local/bin /usr/local/share/man &&
-                source "$1" && work=$2 && follow "$3" "$4" /usr/local' sh <(declare -f follow runs_plain run fail screen_count grouped mem_total_bytes) \
-                "$work" "${installs[i]#sudo }" "${uninstalls[i]#sudo }" >"$work/out" 2>&1
-        else
-            HOME=$work/home follow "${installs[i]}" "${uninstalls[i]}" "$work/home" >"$work/out" 2>&1
-        fi
-        [[ -s $work/out ]] && fail "the README's '${installs[i]}', then '${uninstalls[i]}': $(cat "$work/out")"
+        for mask in 077 022; do
+            if [[ ${installs[i]} == "sudo "* ]]; then
+                # shellcheck disable=SC2016
+                REAL_ROOT=$real_root unshare "${namespace[@]}" bash -c 'mount -t tmpfs tmpfs /usr/local &&
+                    install -d -m 755 /usr/local/bin /usr/local/share /usr/local/share/man && umask "$5" &&
+                    source "$1" && work=$2 && follow "$3" "$4" /usr/local' \
+                    sh <(declare -f follow runs_plain run fail screen_count grouped mem_total_bytes) \
+                    "$work" "${installs[i]#sudo }" "${uninstalls[i]#sudo }" $mask >"$work/out" 2>&1
+            else
+                (umask $mask && HOME=$work/home follow "${installs[i]}" "${uninstalls[i]}" "$work/home") >"$work/out" 2>&1
+            fi
+            [[ -s $work/out ]] &&
+                fail "the README's '${installs[i]}', then '${uninstalls[i]}', under umask $mask: $(cat "$work/out")"
+        done
     done
     ;;
 manual)
