@@ -54,6 +54,15 @@ ZORVAN_VERSION=$new ZORVAN_SOURCE_DATE_EPOCH=$(date -u -d "$day" +%s) \
 # The packages: their names and what they say of themselves.
 deb=$work/host/zorvan_${new}_$(dpkg --print-architecture).deb
 [[ -f $deb && $(dpkg-deb -f "$deb" Version) == "$new" ]] || fail "no .deb of $new: $(ls "$work/host")"
+# What the build made once and the .deb carries, made again: its changelog's newest entry, by
+# dpkg's own reader, and its manual page's footer, by man.
+if [[ -f $deb ]]; then
+    [[ $(package_changelog_version "$deb") == "$new" ]] ||
+        fail "the bumped .deb's changelog begins with $(head -n 1 "$work/changelog")"
+    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/zorvan.1.gz >"$work/page.gz"
+    MANWIDTH=80 man -l "$work/page.gz" 2>/dev/null | tail -n 1 | grep -q "zorvan $new *$day" ||
+        fail "the bumped .deb's manual page ends '$(MANWIDTH=80 man -l "$work/page.gz" 2>/dev/null | tail -n 1)'"
+fi
 [[ -f $work/windows/zorvan-$new-windows-x64.zip ]] || fail "no zip of $new: $(ls "$work/windows")"
 unzip -p "$work/windows/zorvan-$new-windows-x64.zip" zorvan.exe | cmp -s - "$work/windows/zorvan.exe" ||
     fail "the zip of $new does not hold the bumped zorvan.exe"
