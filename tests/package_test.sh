@@ -110,7 +110,8 @@ install)
         done
         # Where this is root indeed, nobody runs it.
         if [[ ${REAL_ROOT:-} == yes ]]; then
-            runuser -u nobody -- "$bin/zorvan" /m >/dev/null 2>&1 || echo "'$1': nobody cannot run $bin/zorvan"
+            runuser -u nobody -- ${ZORVAN_EMULATOR:+"$ZORVAN_EMULATOR"} "$bin/zorvan" /m >/dev/null 2>&1 ||
+                echo "'$1': nobody cannot run $bin/zorvan"
         fi
         eval "$2" || { echo "'$2' failed"; return 1; }
         find "$3" | sort | diff "$work/before" - | sed 's/^/left or removed: /'
