@@ -41,4 +41,5 @@ termtosvg render "$work/screen.cast" "$work/frames" --still-frames >/dev/null 2>
 # white (color7, SGR 37) is made white, not grey.
 sed -e '/dominant-baseline: text-before-edge;/d' -e 's/<text x=/<text xml:space="preserve" y="13" x=/g' \
     -e 's/font-size: 14px;/font-size: 13.28px;/' \
-    -e 's/\.color7 {fill: #cccccc;}/.color7 {fill: #ffffff;}/' "$work/frames/termtosvg_00000.svg" >"$output"
+    -e 's/\.color7 {fill: #cccccc;}/.color7 {fill: #ffffff;}/' \
+    "$work/frames/termtosvg_00000.svg" >"$output"
