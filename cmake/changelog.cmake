@@ -1,7 +1,7 @@
 # Reads CHANGELOG.md, the one home of each release's date and notes: checks that its newest
 # release (below "## [Unreleased]", if any) is PROJECT_VERSION, and sets ZORVAN_RELEASE_DATE and
-# ZORVAN_SOURCE_DATE_EPOCH (below). The package changelogs are written from it by
-# zorvan_write_changelogs, when the build or cpack needs them: configuring runs no tool.
+# ZORVAN_SOURCE_DATE_EPOCH (below). The package changelogs are written from it by changelog.awk,
+# in the build and in package_source (packaging.cmake): configuring runs no tool.
 set(changelog_file ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_file})
 file(STRINGS ${changelog_file} headings REGEX "^## \\[[^]]*\\] - ")

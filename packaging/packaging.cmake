@@ -106,9 +106,10 @@ add_custom_command(OUTPUT ${ZORVAN_CHANGELOGS}/debian ${ZORVAN_CHANGELOGS}/debia
 # What package_source fills the Debian source package's debian/ with.
 set(CPACK_ZORVAN_GENERATED ${generated})
 string(REPLACE "\n" "\n " CPACK_ZORVAN_DEBIAN_DESCRIPTION " ${CPACK_PACKAGE_DESCRIPTION}")
-foreach(document IN ITEMS zorvan.1 changelogs/debian)
-  get_filename_component(name ${document} NAME)
-  string(REPLACE debian changelog name ${name})
+foreach(pair IN ITEMS "zorvan.1|zorvan.1" "changelogs/debian|changelog")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 document)
+  list(GET pair 1 name)
   add_custom_command(OUTPUT ${generated}/${name}.gz
     COMMAND gzip -9nc ${document} > ${name}.gz
     DEPENDS ${generated}/${document}
