@@ -1,6 +1,7 @@
 # What the source tarball leaves out of a tree: git's own, a directory in a checkout and a file in
 # a git worktree, and the top-level directories .gitignore names (a * in a name, a . taken as
-# itself); nothing else, not a file or a deeper directory of such a name.
+# itself) with whatever they hold, a file named "[" among it; nothing else, not a file or a deeper
+# directory of such a name.
 # Usage: cmake -P source_tarball_test.cmake   (TMPDIR: where its trees go)
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
@@ -13,7 +14,7 @@ endif()
 string(RANDOM LENGTH 8 key)
 set(work ${work}/source-tarball-${key})
 set(kept README src/a.c src/build/deep buildinfo.cmake outer/x axb/y)
-set(left_out build/x build-release/dist/y out/z a.b/w)
+set(left_out build/x build/root/usr/bin/[ build-release/dist/y out/z a.b/w)
 foreach(git IN ITEMS directory file)
   set(tree ${work}/${git})
   file(WRITE ${tree}/.gitignore "/build*/\n/out/\n/a.b/\n*.o\n")
