@@ -75,13 +75,23 @@ for name in "${!untrusted[@]}"; do
     expect_sysinfo "$name" "$total" "$available" "$status" "$errors"
 done
 
-# Files that no read can trust, or that could block: a FIFO (open would wait for a writer), and
-# the process's own memory file (read fails with EIO at offset 0).
-mkfifo "$work/fifo"
-for file in "$work/fifo" self-mem; do
+# Files that no read can trust, or that could block, in each state a process can leave them in:
+# a FIFO with no writer (a blocking open would wait for one) and one that a writer holds with a
+# whole text waiting in it; devices that give nothing, zeros or noise; a socket; and the
+# process's own memory file (read fails with EIO at offset 0). The texts they could give claim
+# 1 kB, so a count taken from one cannot pass for the kernel's.
+mkfifo "$work/fifo" "$work/held-fifo"
+exec 3<>"$work/held-fifo"
+printf 'MemTotal: 1 kB\nMemFree: 1 kB\nMemAvailable: 1 kB\n' >&3
+# Perl's socket module is in perl-base, which every Debian has.
+perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or die "$!\n"' \
+    "$work/socket" || fail "no socket made at $work/socket"
+for file in "$work/fifo" "$work/held-fifo" /dev/null /dev/zero /dev/urandom "$work/socket" \
+    self-mem; do
     read -r total available status errors < <(counts_with "$file")
     expect_sysinfo "${file##*/}" "$total" "$available" "$status" "$errors"
 done
+exec 3>&-
 
 # /proc/meminfo that cannot be opened: a file of mode 000 over it, and zorvan run as nobody, a
 # copy of it in the work directory where nobody can reach it. sysinfo gives both counts.
