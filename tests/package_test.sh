@@ -136,11 +136,16 @@ install)
     done
     ;;
 manual)
-    # From a narrow terminal to a wide one: no warning, and no word broken by a hyphen.
-    for width in 30 40 60 80 120 200; do
-        warnings=$(MANWIDTH=$width man --warnings -E UTF-8 -l "$2" 2>&1 >"$work/page")
-        [[ -z $warnings ]] || fail "man --warnings at $width columns: $warnings"
-        broken=$(grep -n '[[:alpha:]]‐$' "$work/page")
+    # From a narrow terminal to a wide one: no warning, and no word broken by a hyphen. The
+    # widths are laid out side by side: this test is in the loop a contributor waits on.
+    widths=(30 40 60 80 120 200)
+    for width in "${widths[@]}"; do
+        MANWIDTH=$width man --warnings -E UTF-8 -l "$2" >"$work/page-$width" 2>"$work/warnings-$width" &
+    done
+    wait
+    for width in "${widths[@]}"; do
+        [[ -s $work/warnings-$width ]] && fail "man --warnings at $width columns: $(cat "$work/warnings-$width")"
+        broken=$(grep -n '[[:alpha:]]‐$' "$work/page-$width")
         [[ -z $broken ]] || fail "words hyphenated at $width columns: $broken"
     done
     MANWIDTH=80 man -E UTF-8 -l "$2" >"$work/page" 2>/dev/null
