@@ -93,10 +93,12 @@ output=$(sh "$script" 2>&1) && fail "make-vm-image.sh with no archive exited 0"
 # disk as the guest's init does, or hangs. Each case has its own out/, and those that wait for a
 # time-out run side by side.
 mkdir -p "$work/job" && echo "exit 0" >"$work/job/job.sh"
-run_vm() { # case qemu timeout: leaves out-<case>/ and out-<case>.log, with the status in .status
+run_vm() { # case qemu timeout: leaves out-<case>/ and out-<case>.log, the status in .status
+    local start=$SECONDS
     ZORVAN_VM_QEMU=$2 ZORVAN_VM_TIMEOUT=$3 sh "$source_dir/cmake/vm-run.sh" "$image" "$work/job" \
         "$work/out-$1" >"$work/out-$1.log" 2>&1
     echo $? >"$work/out-$1.status"
+    echo $((SECONDS - start)) >"$work/out-$1.seconds"
 }
 fake_qemu() { # name body
     printf '#!/bin/sh\n%s\n' "$2" >"$work/bin/$1"
@@ -111,8 +113,9 @@ fake_qemu accel 'case "$*" in *"-append panic=-1"*) [ "$KVM" = runs ] && exit 0;
 for a; do case $a in *out.disk*) disk=${a#file=}; disk=${disk%%,*} ;; esac; done
 d=$0.$$.d && mkdir -p "$d" && echo 0 >"$d/status" && echo "$*" >"$d/args" && tar -cf "$disk" -C "$d" .'
 run_vm job-fails "$work/bin/job-fails" 60 &
+# A KVM that hangs is given up after the probe's 8 s, not after the guest's whole time-out.
 for kvm in runs hangs fails; do
-    KVM=$kvm run_vm "kvm-$kvm" "$work/bin/accel" 2 &
+    KVM=$kvm run_vm "kvm-$kvm" "$work/bin/accel" 30 &
 done
 run_vm absent "$work/bin/absent" 1 &
 run_vm hangs "$work/bin/hangs" 1 &
@@ -127,6 +130,8 @@ for case in runs:kvm hangs:tcg fails:tcg; do
     args=$(cat "$work/out-kvm-$kvm/args" 2>/dev/null)
     [[ $args == *"-accel $accel "* ]] || fail "vm-run.sh, KVM that $kvm: the guest ran with $args, not -accel $accel"
 done
+(($(cat "$work/out-kvm-hangs.seconds") < 20)) ||
+    fail "vm-run.sh: a KVM that hangs held the run $(cat "$work/out-kvm-hangs.seconds") s, not the probe's 8"
 for case in "absent|is missing or cannot be run" "hangs|had not powered off after 1 s"; do
     qemu=${case%%|*} says=${case#*|}
     (($(cat "$work/out-$qemu.status") != 0)) || fail "vm-run.sh with $work/bin/$qemu exited 0"
