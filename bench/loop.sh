@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The cost of the loops people wait on, each against its floor, timed by hyperfine side by side
-# on a copy of this tree (the files git tracks, or all of them outside a checkout):
+# on a copy of this tree:
 # - the quick tier (`cmake --workflow --preset quick`) after an edit of src/report.cpp, against
 #   what it cannot do without: building zorvan and zorvan_tests again and running both;
 # - the README's test command from scratch, against the release from scratch (`cmake --workflow
@@ -18,14 +18,6 @@ budget=4
 mode=${1:-}
 command -v hyperfine >/dev/null || { echo "bench: hyperfine is missing" >&2; exit 1; }
 
-copy_tree() { # directory
-    mkdir -p "$1"
-    if git rev-parse --git-dir >/dev/null 2>&1; then
-        git ls-files -z | xargs -0 tar -cf - | tar -xf - -C "$1"
-    else
-        tar -cf - --exclude='./build*' . | tar -xf - -C "$1"
-    fi
-}
 compare() { # runs prepare name command floor-name floor-command: "seconds floor ratio"
     hyperfine --runs "$1" --prepare "$2" --output "$work/log" --export-csv "$work/times.csv" \
         -n "$3" "$4" -n "$5" "$6" >"$work/hyperfine.log" 2>&1 ||
@@ -35,7 +27,7 @@ compare() { # runs prepare name command floor-name floor-command: "seconds floor
 }
 
 tree=$work/quick
-copy_tree "$tree"
+copy_source "$tree"
 (cd "$tree" && cmake --workflow --preset quick) >"$work/log" 2>&1 ||
     { tail -n 40 "$work/log" >&2; echo "bench: the quick tier failed" >&2; exit 1; }
 read -r quick floor ratio < <(cd "$tree" && compare 5 'echo "// edited" >>src/report.cpp' \
@@ -57,7 +49,7 @@ fi
 
 command=$(readme_test_command) || { echo "bench: the README gives no test command" >&2; exit 1; }
 tree=$work/full
-copy_tree "$tree"
+copy_source "$tree"
 read -r full release ratio < <(cd "$tree" && compare 1 'rm -rf build build-release' \
     "test command" "$command" "release" "cmake --workflow --preset release")
 echo "| the README's test command, from scratch | $full | the release, from scratch | $release |" \

@@ -97,6 +97,13 @@ package_source() {
     cmake --build "$ZORVAN_BUILD_DIR" --target package_source >"$work/package_source.log" 2>&1 ||
         { cat "$work/package_source.log"; fail "package_source failed"; finish; }
 }
+# A copy of this source tree as a contributor has it, edits and new files too, without git's own
+# and the build trees.
+copy_source() { # directory
+    mkdir -p "$1"
+    (cd "$(dirname "${BASH_SOURCE[0]}")/.." && tar -cf - --exclude='./build*' --exclude=./out \
+        --exclude=./.git .) | tar -xf - -C "$1"
+}
 # What a tree holds below its root, files only, sorted, on one line.
 files_below() { (cd "$1" && find . -type f | sort | tr '\n' ' '); }
 

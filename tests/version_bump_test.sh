@@ -10,8 +10,7 @@ source "$(dirname "$0")/lib.sh"
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 unset SOURCE_DATE_EPOCH # the trees take their time from CHANGELOG.md, as a maintainer's do
 tree=$work/source
-mkdir "$tree"
-(cd "$source_dir" && tar -cf - --exclude='./build*' --exclude=./.git .) | tar -xf - -C "$tree"
+copy_source "$tree"
 build() { # tree-name [configure options...]
     local dir=$work/$1
     shift
