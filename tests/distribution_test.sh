@@ -134,9 +134,11 @@ hardened)
     ;;
 rpm)
     # As doc/distributions.md gives it for Debian: rpm has no database of the build dependencies here
-    # (--nodeps), nor Fedora's tools for debuginfo packages; with Fedora's flags.
+    # (--nodeps), nor Fedora's tools for debuginfo packages; with Fedora's flags. Its stages'
+    # scripts go in the work directory: in /var/tmp a failing one (the tampered case) stays.
     rpmbuild_here() { # directory stage...
         (cd "$1" && shift && rpmbuild "$@" --nodeps --define "_topdir $PWD/rpmbuild" \
+            --define "_tmppath $PWD" \
             --define "_sourcedir $PWD" --define "debug_package %{nil}" \
             --define "optflags $distribution_cflags" --define "build_ldflags $distribution_ldflags" zorvan-rpm)
     }
