@@ -35,6 +35,18 @@ inspect() {
     grep -qx $'Time/Date\t\t'"$stamp" <<<"$headers" ||
         fail "the PE header's time is not the source date $stamp: $(grep Time/Date <<<"$headers")"
     echo "$format, console, Windows $major.$minor, imports from $dlls"
+    # What the README.txt of the zip says of them, which no Windows here can try: the oldest
+    # Windows the subsystem version names, and the DLLs.
+    local readme oldest
+    readme=$(tr -d '\r' <"$(dirname "$exe")/generated/README.txt" | tr -s ' \n' '  ')
+    case $major.$minor in
+    5.0) oldest="runs on Windows 2000 and later (32-bit" ;;
+    5.2) oldest="on Windows XP x64 and Server 2003 and later (64-bit" ;;
+    esac
+    [[ $readme == *"$oldest"* ]] || fail "README.txt does not say that zorvan.exe ${oldest:-runs on Windows $major.$minor}"
+    dlls=${dlls% }
+    [[ $readme == *"needs no DLL beyond ${dlls// / and },"* ]] ||
+        fail "README.txt does not say that it needs no DLL beyond ${dlls// / and }"
 
     fields=$(/usr/bin/python3 - "$exe" <<'PYTHON'
 import sys, pefile
