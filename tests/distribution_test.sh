@@ -77,15 +77,26 @@ source)
     # build-and-run line, where the tarball was downloaded.
     get=$(grep -m 1 '^tar -xzf zorvan-<version>\.tar\.gz' "$source_dir/README.md")
     build=$(grep -m 1 '^cmake -S \. -B build -DBUILD_TESTING=OFF && .* && build/zorvan$' "$source_dir/README.md")
-    mkdir "$work/download" && cp "$tarball" "$work/download/"
-    if [[ -z $get || -z $build ]]; then
-        fail "the README gives no tar line or no build-and-run line"
-    elif ! (cd "$work/download" && eval "${get//<version>/$version} && $build") >"$work/readme.log" 2>&1; then
-        fail "the README's '$get' and '$build' failed: $(tail -n 5 "$work/readme.log")"
-    else
-        [[ $(screen_count "$work/readme.log" TotalPhysicalMemory) == "$(grouped "$(mem_total_bytes)")" ]] ||
-            fail "the README's build-and-run line showed no screen of this machine: $(tail -n 5 "$work/readme.log")"
-    fi
+    # They are for every user: as root, nobody follows them too, in a home of its own.
+    users=("$(id -un)")
+    ((EUID == 0)) && users+=(nobody)
+    [[ -n $get && -n $build ]] || { fail "the README gives no tar line or no build-and-run line"; users=(); }
+    for user in "${users[@]}"; do
+        dir=$work/download-$user
+        mkdir -p "$dir/home" && cp "$tarball" "$dir/"
+        runner=()
+        if [[ $user != "$(id -un)" ]]; then
+            chmod 755 "$work" && chown -R "$user" "$dir"
+            runner=(runuser -u "$user" --)
+        fi
+        # shellcheck disable=SC2016
+        if ! "${runner[@]}" env HOME="$dir/home" bash -c 'cd "$1" && eval "$2"' sh "$dir" \
+            "${get//<version>/$version} && $build" >"$dir.log" 2>&1; then
+            fail "the README's '$get' and '$build' as $user failed: $(tail -n 5 "$dir.log")"
+        elif [[ $(screen_count "$dir.log" TotalPhysicalMemory) != "$(grouped "$(mem_total_bytes)")" ]]; then
+            fail "the README's build-and-run line as $user showed no screen of this machine: $(tail -n 5 "$dir.log")"
+        fi
+    done
     mkdir "$work/empty"
     tar -xzf "$tarball" -C "$work/empty"
     # git, where installed, cannot run in there: an empty file without exec bits over it.
