@@ -70,6 +70,12 @@ fetch() { # as cache
         fail "fetch-sources.sh as $as fetched $(ls "$cache/sources" | paste -sd " "), not ${row[name]}'s ${row[musl_dsc]}"; }
     each_row <(ZORVAN_CACHE=$cache platform_rows) fetched
     grep -q file: "$2/sources/apt/sources.list" && fail "fetch-sources.sh as $1 asked the third-party source for sources"
+    # What apt read and fetched with the script's configuration, not what the script wrote for
+    # it: the archives' source indexes alone, no binary index and nothing of the third party's.
+    local unwanted
+    unwanted=$(find "$2/sources/apt/lists" -type f \( -name '*_Packages*' -o -name '*Translation*' \
+        -o -name "*${repo//\//_}*" \) -printf '%f ')
+    [[ -z $unwanted ]] || fail "fetch-sources.sh as $1: apt fetched $unwanted"
     [[ $(state) == "$before" ]] || fail "fetch-sources.sh as $1 changed the host's apt: $(diff <(echo "$before") <(state))"
 }
 if [[ $(id -u) == 0 ]]; then
