@@ -18,9 +18,7 @@ if(libc_musl_dsc)
     message(FATAL_ERROR "${libc_musl_dsc} is not the source that cmake/platforms.txt pins: "
       "its SHA256 is ${musl_dsc_sha256}, not ${libc_musl_dsc_sha256}")
   endif()
-  execute_process(COMMAND sh -c "export LC_ALL=C; \"$1\" --version | head -n 1
-    \"$(\"$1\" -print-prog-name=as)\" --version | head -n 1" sh ${CMAKE_C_COMPILER} OUTPUT_VARIABLE said)
-  string(SHA256 key "${libc_musl_dsc_sha256} ${said}")
+  zorvan_musl_key(${libc_musl_dsc_sha256} ${CMAKE_C_COMPILER} key)
   set(musl_dir ${ZORVAN_CACHE_musl}/${key})
   execute_process(COMMAND sh -c "mkdir -p \"$1\" && chmod a+rx \"$1\" && test -w \"$1\""
     sh ${ZORVAN_CACHE_musl} RESULT_VARIABLE unwritable OUTPUT_QUIET ERROR_QUIET)

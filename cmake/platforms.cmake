@@ -173,6 +173,15 @@ function(zorvan_platform_artifacts platforms version variable)
   set(${variable} ${artifacts} PARENT_SCOPE)
 endfunction()
 
+# The musl cache's key for musl built from the source whose .dsc has dsc_sha256 by c_compiler:
+# the source, and the first line of what the compiler and its assembler each say they are.
+function(zorvan_musl_key dsc_sha256 c_compiler variable)
+  execute_process(COMMAND sh -c "export LC_ALL=C; \"$1\" --version | head -n 1
+    \"$(\"$1\" -print-prog-name=as)\" --version | head -n 1" sh ${c_compiler} OUTPUT_VARIABLE said)
+  string(SHA256 key "${dsc_sha256} ${said}")
+  set(${variable} ${key} PARENT_SCOPE)
+endfunction()
+
 # Where program is here (ZORVAN_PROGRAM_<program>-NOTFOUND when missing), the one lookup of a
 # program that a test or a platform needs: Debian's wine64 keeps its loader out of PATH, and the
 # wrapper on PATH may pick the 32-bit one, so /usr/lib/wine first.
