@@ -49,8 +49,9 @@ if [[ $1 == screens ]]; then
     { expected_screen usage; echo "status 0"; } >"$work/expected"
     cmp -s "$work/out" "$work/expected" || fail "env -i M=1 zorvan '': not the usage screen"
 
-    # Write errors: status 1 and exactly one line on standard error, for every screen.
-    for args in "" "/m" "/?"; do
+    # Write errors: status 1 and exactly one line on standard error, for every screen, colour
+    # asked for or by no argument at all.
+    for args in "" /c /m "/?"; do
         # shellcheck disable=SC2086
         zorvan $args 2>"$work/err" >/dev/full
         failed_with "zorvan $args >/dev/full" $? "zorvan: write error: No space left on device"
@@ -67,7 +68,7 @@ else
     # odd device) ends the run with the write error instead of a retry forever.
     # LeakSanitizer cannot run under ptrace: a sanitizer build leaves leak checking out here.
     export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-    for args in "" "/m" "/?"; do
+    for args in "" /c /m "/?"; do
         # shellcheck disable=SC2086
         strace -o "$work/trace" -e trace=write "$binary" $args >/dev/null
         writes=$(grep -c '^write(1,' "$work/trace")
