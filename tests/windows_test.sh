@@ -38,7 +38,9 @@ inspect() {
     # What the README.txt of the zip says of them, which no Windows here can try: the oldest
     # Windows the subsystem version names, and the DLLs.
     local readme oldest
-    readme=$(tr -d '\r' <"$(dirname "$exe")/generated/README.txt" | tr -s ' \n' '  ')
+    readme=$(dirname "$exe")/README.txt # beside it in the zip, made in generated/ of its build
+    [[ -f $readme ]] || readme=$(dirname "$exe")/generated/README.txt
+    readme=$(tr -d '\r' <"$readme" | tr -s ' \n' '  ')
     case $major.$minor in
     5.0) oldest="runs on Windows 2000 and later (32-bit" ;;
     5.2) oldest="on Windows XP x64 and Server 2003 and later (64-bit" ;;
