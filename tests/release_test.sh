@@ -34,7 +34,8 @@ dist=$build/dist
 # The cmake that runs this build (its dist target) and makes the second release, by the path it
 # is called by: each is run with another cmake first on PATH, which the buildinfo must not name.
 cmake=$(command -v cmake)
-owner() { dpkg -S "$1" 2>/dev/null | head -n 1 | sed 's/: .*//'; }
+# dpkg may know a file of /usr/bin by its /bin name, as a merged /usr has both.
+owner() { { dpkg -S "$1" || dpkg -S "${1#/usr}"; } 2>/dev/null | head -n 1 | sed 's/: .*//'; }
 names_tool() { # buildinfo-read tool path: the buildinfo names the package of the tool at path, or
     # the tool as unpackaged where no package has it
     local package
@@ -71,10 +72,19 @@ grep -q " zorvan-$version.buildinfo\$" "$dist/SHA256SUMS" || fail "SHA256SUMS do
 /usr/bin/python3 "$source_dir/tests/buildinfo_test.py" "$buildinfo" "$dist" "$epoch" "$version" >"$work/buildinfo" ||
     { grep -v '^package \|^source ' "$work/buildinfo"; fail "the buildinfo does not read as it should"; }
 sed -n 's/^package //p' "$work/buildinfo" >"$work/packages"
-# The packers as cpack calls them, by name; cmake, below, by how the used tree's and the second
-# release's are called.
-for tool in dpkg-deb rpmbuild zip; do
+# The packers as cpack and the archives call them, by name; cmake, below, by how the used tree's
+# and the second release's are called.
+for tool in dpkg-deb rpmbuild zip gzip tar; do
     names_tool "$work/buildinfo" $tool "$(command -v $tool)"
+done
+# Every tool that each platform's build says it ran (build-tools.txt: paths, or names on PATH),
+# past a compiler cache's link.
+for tools in "$build"/*/build-tools.txt; do
+    while read -r tool; do
+        [[ $tool == /* && $(basename "$(readlink -f "$tool")") != ccache ]] ||
+            tool=$(program_behind_wrappers "${tool##*/}")
+        names_tool "$work/buildinfo" "${tool##*/}" "$tool"
+    done <"$tools"
 done
 in_buildinfo() { # each row's compiler's package, and its musl's package or source
     local platform=${row[name]} compiler musl dsc
@@ -154,11 +164,12 @@ count=$(unshare -m sh -c 'mount --bind "$1" /proc/meminfo && PATH=$2:$PATH exec 
 [[ $count == $((available_kib * 1024)) ]] ||
     fail "the manual page's example gives '$count', not the available $((available_kib * 1024)): $(cat "$work/example.sh")"
 
-# Each zip's exe, as a user gets it: its headers, dated by the epoch, and version resource.
+# Each zip's exe, as a user gets it: its headers, dated by the epoch, and version resource,
+# beside the README.txt that says what they mean.
 zip_inspected() {
     local platform=${row[name]}
     [[ $platform == windows-* ]] || return
-    unzip -q -o "$dist/zorvan-$version-$platform.zip" zorvan.exe -d "$work/$platform"
+    unzip -q -o "$dist/zorvan-$version-$platform.zip" zorvan.exe README.txt -d "$work/$platform"
     ZORVAN_SOURCE_DATE_EPOCH=$epoch bash "$(dirname "$0")/windows_test.sh" inspect "$work/$platform/zorvan.exe" \
         >"$work/$platform.log" 2>&1 ||
         fail "the $platform zip's zorvan.exe: $(grep FAIL "$work/$platform.log")"
