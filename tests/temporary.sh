@@ -5,12 +5,14 @@
 # may the server of a wine prefix in the build tree leave its directory in /tmp (wine_end). Nor
 # may a tool that ignores TMPDIR leave anything of this user's in /tmp or /var/tmp, or anything
 # in the user's cache but zorvan's own (the caches of cmake/platforms.cmake); that is judged by
-# the outermost run alone, as a suite that a test runs sees the tests beside it at work.
+# the outermost run alone: a suite that a test runs (a platform's, the source tarball's) sees the
+# tests beside it at work.
 # Usage: temporary.sh before|after DIR BUILD_DIR
 set -u
 source "$(dirname "$0")/lib.sh"
 outside() { # what this user has in the shared temporary directories and the cache, one a line
-    [[ ${2%/*} == */zorvan-tests-* ]] && return
+    # Every test of a suite is given ZORVAN_BUILD_DIR but these two: with it, a test runs them.
+    [[ -n ${ZORVAN_BUILD_DIR:-} ]] && return
     find /tmp /var/tmp -mindepth 1 -maxdepth 1 -user "$(id -u)" ! -name 'zorvan-tests-*' ! -path "$work"
     find "${XDG_CACHE_HOME:-$HOME/.cache}" -mindepth 1 -maxdepth 1 ! -name zorvan 2>/dev/null
 }
