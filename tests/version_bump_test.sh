@@ -53,17 +53,30 @@ ZORVAN_VERSION=$new ZORVAN_SOURCE_DATE_EPOCH=$(date -u -d "$day" +%s) \
 # The packages: their names and what they say of themselves.
 deb=$work/host/zorvan_${new}_$(dpkg --print-architecture).deb
 [[ -f $deb && $(dpkg-deb -f "$deb" Version) == "$new" ]] || fail "no .deb of $new: $(ls "$work/host")"
-# What the build made once and the .deb carries, made again: its changelog's newest entry, by
-# dpkg's own reader, and its manual page's footer, by man.
-if [[ -f $deb ]]; then
-    [[ $(package_changelog_version "$deb") == "$new" ]] ||
-        fail "the bumped .deb's changelog begins with $(head -n 1 "$work/changelog")"
-    dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/man/man1/zorvan.1.gz >"$work/page.gz"
-    MANWIDTH=80 man -l "$work/page.gz" 2>/dev/null | tail -n 1 | grep -q "zorvan $new *$day" ||
-        fail "the bumped .deb's manual page ends '$(MANWIDTH=80 man -l "$work/page.gz" 2>/dev/null | tail -n 1)'"
-fi
+# What the build made once and each package and archive carries, made again: the changelog's
+# newest entry, by dpkg's and rpm's own readers, and the manual page's footer, by man.
+page_of() { # package: its manual page
+    case $1 in
+    *.deb) dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/share/man/man1/zorvan.1.gz | gzip -d ;;
+    *.rpm) rpm2cpio "$1" | cpio -i --quiet --to-stdout ./usr/share/man/man1/zorvan.1.gz | gzip -d ;;
+    *.tar.gz) tar -xzOf "$1" --wildcards '*/zorvan.1' ;;
+    esac
+}
+for package in "$deb" "$work/host/zorvan-$new-1.$ZORVAN_RPM_ARCH.rpm" "$work"/host/zorvan-"$new"-*.tar.gz; do
+    [[ -f $package ]] || { fail "no ${package##*/} made: $(ls "$work/host")"; continue; }
+    expected=$new
+    [[ $package == *.rpm ]] && expected=$new-1 # the RPM's entry names its release too
+    if [[ $package != *.tar.gz && $(package_changelog_version "$package") != "$expected" ]]; then
+        fail "the bumped ${package##*/}'s changelog begins with $(head -n 1 "$work/changelog")"
+    fi
+    page_of "$package" >"$work/page"
+    MANWIDTH=80 man -l "$work/page" 2>/dev/null | tail -n 1 | grep -q "zorvan $new *$day" ||
+        fail "the bumped ${package##*/}'s manual page ends '$(MANWIDTH=80 man -l "$work/page" 2>/dev/null | tail -n 1)'"
+done
 [[ -f $work/windows/zorvan-$new-windows-x64.zip ]] || fail "no zip of $new: $(ls "$work/windows")"
 unzip -p "$work/windows/zorvan-$new-windows-x64.zip" zorvan.exe | cmp -s - "$work/windows/zorvan.exe" ||
     fail "the zip of $new does not hold the bumped zorvan.exe"
+unzip -p "$work/windows/zorvan-$new-windows-x64.zip" README.txt | head -n 1 | grep -q "^zorvan $new for Windows" ||
+    fail "the zip's README.txt begins '$(unzip -p "$work/windows/zorvan-$new-windows-x64.zip" README.txt | head -n 1)'"
 ((failures)) || echo "the used trees' zorvan and zorvan.exe say $new, where they said $old"
 finish
