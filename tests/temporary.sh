@@ -22,6 +22,11 @@ before)
 after)
     left=$(find "$2" -mindepth 1 -maxdepth 2 2>&1 | head -n 20)
     new=$(outside "$@" | sort | comm -13 "$3/outside-before.txt" -)
+    # What a program beside the tests has open there (a compiler's files) is gone in a moment.
+    if [[ -n $new ]]; then
+        sleep 5
+        new=$(outside "$@" | sort | comm -12 - <(echo "$new"))
+    fi
     [[ -n $new ]] && left+="${left:+$'\n'}$new"
     for prefix in "$3"/wineprefix* "$3"/*/wineprefix*; do
         [[ -d $prefix ]] || continue
