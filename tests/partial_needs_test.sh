@@ -14,8 +14,11 @@ cases=(
     "windows-x64|/usr/lib/wine/wine64" "windows-x64|$(command -v wine)"
     "windows-x64|$(command -v x86_64-w64-mingw32-g++)"
     "linux-aarch64|$(command -v qemu-aarch64)" "linux-aarch64|$(command -v aarch64-linux-gnu-g++)"
-    "linux-aarch64|/usr/lib/aarch64-linux-musl" "linux-riscv64|caches"
+    "linux-aarch64|/usr/lib/aarch64-linux-musl"
 )
+# Each row whose musl this Debian release builds from source: without that source fetched.
+from_source() { [[ -z ${row[musl_dsc]} ]] || cases+=("${row[name]}|caches"); }
+each_row <(platform_rows) from_source
 configure() { # tree [hidden path] [configure options...]
     local tree=$1 hidden=$2
     shift 2
