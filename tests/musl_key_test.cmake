@@ -6,12 +6,7 @@ cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/platforms.cmake)
 set(failures "")
-set(work "$ENV{TMPDIR}")
-if(NOT work)
-  set(work /tmp)
-endif()
-string(RANDOM LENGTH 8 name)
-set(work ${work}/musl-key-${name})
+zorvan_check_work(musl-key work)
 # A compiler and an assembler that say what the environment tells them to.
 file(WRITE ${work}/gcc "#!/bin/sh\ncase $1 in\n--version) echo \"$CC_SAYS\"; echo more ;;\n"
   "-print-prog-name=as) echo ${work}/as ;;\nesac\n")
