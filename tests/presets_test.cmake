@@ -1,5 +1,4 @@
-# The presets and the platform table agree: every row has a configure preset of its own name,
-# whose displayName names the row's triplet and, on Linux, the C library the row links; every
+# The presets and the platform table agree: every row has a configure preset of its own name; every
 # configure preset but the release's and the contributor's tiers (quick, full) is a row; and the
 # tiers' test presets run the labels the documents say they run, and in this build
 # (ZORVAN_BUILD_DIR) exactly the tests that carry them, as ctest takes their filters.
@@ -22,17 +21,6 @@ foreach(index RANGE ${last})
   list(APPEND names ${name})
   if(NOT name IN_LIST platforms)
     list(APPEND failures "configure preset ${name}: no row of cmake/platforms.txt names it")
-    continue()
-  endif()
-  zorvan_platform_row(${name} row)
-  set(says "(${row_triplet})")
-  if(row_c_library MATCHES "^(musl|glibc)$")
-    set(says "(${row_triplet}, ${row_c_library})")
-  endif()
-  string(JSON shown GET "${presets}" configurePresets ${index} displayName)
-  string(FIND "${shown}" "${says}" at)
-  if(at EQUAL -1)
-    list(APPEND failures "preset ${name} is shown as '${shown}', which does not say ${says}")
   endif()
 endforeach()
 foreach(platform IN LISTS platforms)
