@@ -27,9 +27,10 @@ set(CPACK_PACKAGE_DESCRIPTION "zorvan prints how much physical memory the machin
 of it is available right now, in one short screen, exact to the byte.")
 # How the distributions' recipes (packaging/distributions) configure and test their build from
 # the source release: linked dynamically against their own C library, without the other
-# platforms' builds and the distribution tests; the tests that need neither root nor packaging
-# tools.
-set(CPACK_ZORVAN_DISTRIBUTION_OPTIONS "-DZORVAN_STATIC=OFF -DZORVAN_OTHER_PLATFORMS=OFF")
+# platforms' builds, the distribution tests and the linters; the tests that need neither root nor
+# packaging tools.
+set(CPACK_ZORVAN_DISTRIBUTION_OPTIONS
+  "-DZORVAN_STATIC=OFF -DZORVAN_OTHER_PLATFORMS=OFF -DZORVAN_LINT=OFF")
 set(CPACK_ZORVAN_DISTRIBUTION_TESTS "unit|cli")
 # Packages need the platform's row (their architecture, their names): a host that no row names
 # packs the tar.gz alone, named by its compiler's processor.

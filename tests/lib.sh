@@ -144,21 +144,6 @@ package_texts() { # build-dir
     { echo "${summary^}"; cat "$work/description"; } >"$work/texts.rpm"
 }
 
-# The lint of what changed: a check of one source at a time passes it again unread when the
-# source and all the check reads besides (the headers, the check's settings, the tool) are
-# older than the source's last pass, stamped in this build (lint-passed/CHECK/).
-changed_since_passed() { # check source depends...: true when the source must be checked again
-    local stamp=$ZORVAN_BUILD_DIR/lint-passed/$1/${2//\//%} file
-    [[ -f $stamp ]] || return 0
-    for file in "${@:2}"; do [[ $stamp -nt $file ]] || return 0; done
-    return 1
-}
-passed() { # check sources...
-    mkdir -p "$ZORVAN_BUILD_DIR/lint-passed/$1"
-    local source
-    for source in "${@:2}"; do touch "$ZORVAN_BUILD_DIR/lint-passed/$1/${source//\//%}"; done
-}
-
 # zorvan /m: the plain screen with the machine's total.
 runs_plain() { # binary description
     run "$1" /m >"$work/plain" || fail "$2: zorvan /m: status $?"
