@@ -148,7 +148,7 @@ manual)
         broken=$(grep -n '[[:alpha:]]‐$' "$work/page-$width")
         [[ -z $broken ]] || fail "words hyphenated at $width columns: $broken"
     done
-    MANWIDTH=80 man -E UTF-8 -l "$2" >"$work/page" 2>/dev/null
+    cp "$work/page-80" "$work/page"
     for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES NOTES; do
         grep -q "^$section\$" "$work/page" || fail "no $section section"
     done
