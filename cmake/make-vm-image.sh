@@ -8,7 +8,8 @@
 #        sh cmake/make-vm-image.sh --check   says whether it is up to date (status 0) or why not
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-cache=$(cmake -D ZORVAN_LIST=vm-cache -P "$here/platforms.cmake")
+# Configure, which knows it already, hands it down.
+cache=${ZORVAN_VM_CACHE:-$(cmake -D ZORVAN_LIST=vm-cache -P "$here/platforms.cmake")}
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
 wine=$(dpkg-query -W -f '${Version}' wine 2>/dev/null || :)
 files="root.img vmlinuz initrd.img made-from.txt"

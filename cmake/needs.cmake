@@ -104,13 +104,15 @@ function(zorvan_why_unmet thing variable)
       list(JOIN wanted " " wanted)
       set(why "the architectures ${wanted} are not added to dpkg (${add})")
     elseif(thing STREQUAL "vm")
-      execute_process(COMMAND ${CMAKE_COMMAND} -E env ZORVAN_CACHE=${ZORVAN_CACHE}
+      execute_process(COMMAND ${CMAKE_COMMAND} -E env ZORVAN_VM_CACHE=${ZORVAN_CACHE_vm}
         sh ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/make-vm-image.sh --check
         RESULT_VARIABLE status OUTPUT_VARIABLE why ERROR_VARIABLE why OUTPUT_STRIP_TRAILING_WHITESPACE)
       set(why "${why} (as root: sh cmake/make-vm-image.sh)")
     elseif(thing MATCHES "^python3:(.*)$")
-      execute_process(COMMAND /usr/bin/python3 -c "import ${CMAKE_MATCH_1}" RESULT_VARIABLE status
-        OUTPUT_QUIET ERROR_QUIET)
+      # Found, not imported: PIL takes a tenth of a second to import.
+      execute_process(COMMAND /usr/bin/python3 -c
+        "import importlib.util as u, sys; sys.exit(u.find_spec('${CMAKE_MATCH_1}') is None)"
+        RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
     elseif(NOT thing MATCHES "^/")
       zorvan_find_program(${thing} found)
     endif()
