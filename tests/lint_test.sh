@@ -8,18 +8,19 @@ source "$(dirname "$0")/lib.sh"
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 tool=$1 tree=$work/tree build=$work/build
 case $tool in
-clang-tidy) other=ZORVAN_CPPCHECK check=readability-else-after-return
+clang-tidy) other=cppcheck check=readability-else-after-return
     finding='int pick(int x) { if (x) { return 1; } else { return 2; } }' ;;
-cppcheck) other=ZORVAN_CLANG_TIDY check=arrayIndexOutOfBounds
+cppcheck) other=clang-tidy check=arrayIndexOutOfBounds
     finding='int pick(int x) { int a[2] = {x, x}; return a[2]; }' ;;
 *) fail "no linter $tool"; finish ;;
 esac
 mkdir -p "$tree/cmake"
 cp "$source_dir/.clang-tidy" "$tree/"
-cp "$source_dir/cmake/lint.cmake" "$tree/cmake/"
+cp "$source_dir"/cmake/{platforms.cmake,platforms.txt,lint.cmake} "$tree/cmake/"
 cat >"$tree/CMakeLists.txt" <<'END'
 cmake_minimum_required(VERSION 3.25)
 project(guard CXX)
+include(cmake/platforms.cmake)
 include(cmake/lint.cmake)
 add_library(guarded STATIC guarded.cpp)
 zorvan_lint(guarded)
@@ -34,7 +35,7 @@ build() { # description pass|fail linted|unlinted
         fail "$1: the build should $2, $3; it did $status, $linted: $(tail -n 5 "$work/build.log")"
 }
 write "$finding"
-cmake -S "$tree" -B "$build" -D"$other"=/bin/true >"$work/configure.log" 2>&1 ||
+cmake -S "$tree" -B "$build" -DZORVAN_PROGRAM_"$other"=/bin/true >"$work/configure.log" 2>&1 ||
     fail "configure failed: $(tail -n 5 "$work/configure.log")"
 build "a finding" fail linted
 build "the same finding, built again" fail linted
