@@ -55,16 +55,14 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
       file(COPY_FILE ${dir}/packages/${name} ${DIST_DIR}/${name})
     endforeach()
   endforeach()
-  # What made them, summed with them.
-  include(${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake)
-  set(buildinfo zorvan-${VERSION}.buildinfo)
-  list(SORT ARTIFACTS)
-  zorvan_write_buildinfo(${DIST_DIR}/${buildinfo} ${VERSION} ${ZORVAN_SOURCE_DATE_EPOCH}
-    ${BUILD_ROOT} "${PLATFORMS}" ${DIST_DIR} "${ARTIFACTS}")
-  list(APPEND ARTIFACTS ${buildinfo})
+  # Summed: what a rebuild must give byte for byte. The buildinfo is not: it records this build,
+  # and its date, as Debian's does.
   list(SORT ARTIFACTS)
   execute_process(COMMAND sha256sum ${ARTIFACTS} WORKING_DIRECTORY ${DIST_DIR}
     OUTPUT_FILE ${DIST_DIR}/SHA256SUMS COMMAND_ERROR_IS_FATAL ANY) # fails on an artifact none made
+  include(${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake)
+  zorvan_write_buildinfo(${DIST_DIR}/zorvan-${VERSION}.buildinfo ${VERSION}
+    ${ZORVAN_SOURCE_DATE_EPOCH} "${PLATFORMS}" ${DIST_DIR} "${ARTIFACTS}")
   list(LENGTH ARTIFACTS count)
-  message(STATUS "dist: ${count} artifacts and SHA256SUMS in ${DIST_DIR}")
+  message(STATUS "dist: ${count} artifacts, SHA256SUMS and the buildinfo in ${DIST_DIR}")
 endif()

@@ -6,12 +6,12 @@
 # shipped Linux binaries have no symbol table and no .comment, and are small and musl's where
 # their rows say so; both package changelogs carry every line of every note of CHANGELOG.md, read
 # here on its own; lintian passes every .deb; the manual page's example, run as printed, gives
-# the count; the zips' exes pass windows_test.sh's inspection; the buildinfo names what made it,
-# each tool by an oracle of its own (the compilers from the trees' compile commands). Then the
-# dist target again in the used trees, a stray file planted in dist/ and a zip and a cmake of no
-# package first on PATH:
-# the same artifacts, nothing relinked, the buildinfo naming that zip and the cmake that ran; and
-# an artifact the packing was not told of stops it. dist/ is left as this build made it.
+# the count; the zips' exes pass windows_test.sh's inspection; the buildinfo sums every artifact
+# and names the package of each row's compiler and musl, found by an oracle of its own (the
+# compilers from the trees' compile commands, their files' owners by dpkg -S). Then the dist
+# target again in the used trees, a stray file planted in dist/ and a cmake of no package first
+# on PATH: the same artifacts, nothing relinked; and an artifact the packing was not told of
+# stops it. dist/ is left as this build made it.
 # again: `cmake --workflow --preset release` from the release's own source tarball, with
 # SOURCE_DATE_EPOCH set as rebuilders set it (the buildinfo's), at another path (two spaces,
 # parentheses, &, %), later, by nobody on another host name, in another time zone and
@@ -32,20 +32,14 @@ build=$ZORVAN_BUILD_DIR
 dist=$build/dist
 [[ -f $dist/SHA256SUMS ]] || { fail "this build made no release in $dist"; finish; }
 # The cmake that runs this build (its dist target) and makes the second release, by the path it
-# is called by: each is run with another cmake first on PATH, which the buildinfo must not name.
+# is called by: each is run with another cmake first on PATH, which must not change a byte.
 cmake=$(command -v cmake)
-# dpkg may know a file of /usr/bin by its /bin name, as a merged /usr has both.
-owner() { { dpkg -S "$1" || dpkg -S "${1#/usr}"; } 2>/dev/null | head -n 1 | sed 's/: .*//'; }
-names_tool() { # buildinfo-read tool path: the buildinfo names the package of the tool at path, or
-    # the tool as unpackaged where no package has it
-    local package
-    package=$(owner "$(readlink -f "$3")")
-    if [[ -n $package ]]; then
-        sed -n 's/^package //p' "$1" | grep -qx "$package" || fail "the buildinfo lacks $2's package $package ($3)"
-        grep -q "^unpackaged $2 (= " "$1" && fail "the buildinfo names an unpackaged $2, not $3 of $package"
-    else
-        grep -q "^unpackaged $2 (= " "$1" || fail "the buildinfo does not name $2 ($3), which no package has"
-    fi
+# dpkg may know a file of /usr/bin by its /bin name, as a merged /usr has both; a package of this
+# machine's architecture goes by its name alone, as the buildinfo names it.
+native=$(dpkg --print-architecture)
+owner() {
+    { dpkg -S "$1" || dpkg -S "${1#/usr}"; } 2>/dev/null | head -n 1 |
+        sed "s/: .*//; s/:$native\$//"
 }
 # A cmake of no package first on PATH, which runs the real one, for nobody too.
 mkdir -m 755 "$work/own"
@@ -63,29 +57,16 @@ cp "$dist/SHA256SUMS" "$dist/zorvan_${ZORVAN_VERSION}_amd64.deb" "$work/download
 echo x >>"$work/download/zorvan_${ZORVAN_VERSION}_amd64.deb"
 (cd "$work/download" && eval "$check") >/dev/null 2>&1 && fail "the README's '$check' passes a .deb that is not the release's"
 
-# The buildinfo says what made the release, as this machine has it, read by Debian's deb822
-# parser (buildinfo_test.py): its Debian release, the epoch, every artifact's sum and size, and
-# each package with its installed version; the owners of each row's compiler and musl, and the
-# packers', among them.
+# The buildinfo says what made the release, read by Debian's deb822 parser (buildinfo_test.py):
+# the epoch, every artifact's sum and size, and the packages; the owners of each row's compiler
+# and musl among them. SHA256SUMS sums what a rebuild gives again, and the buildinfo's date is
+# not.
 buildinfo=$dist/zorvan-$version.buildinfo
-grep -q " zorvan-$version.buildinfo\$" "$dist/SHA256SUMS" || fail "SHA256SUMS does not cover the buildinfo"
+grep -q "buildinfo" "$dist/SHA256SUMS" &&
+    fail "SHA256SUMS sums the buildinfo, which no rebuild gives again"
 /usr/bin/python3 "$source_dir/tests/buildinfo_test.py" "$buildinfo" "$dist" "$epoch" "$version" >"$work/buildinfo" ||
     { grep -v '^package \|^source ' "$work/buildinfo"; fail "the buildinfo does not read as it should"; }
 sed -n 's/^package //p' "$work/buildinfo" >"$work/packages"
-# The packers as cpack and the archives call them, by name; cmake, below, by how the used tree's
-# and the second release's are called.
-for tool in dpkg-deb rpmbuild zip gzip tar; do
-    names_tool "$work/buildinfo" $tool "$(command -v $tool)"
-done
-# Every tool that each platform's build says it ran (build-tools.txt: paths, or names on PATH),
-# past a compiler cache's link.
-for tools in "$build"/*/build-tools.txt; do
-    while read -r tool; do
-        [[ $tool == /* && $(basename "$(readlink -f "$tool")") != ccache ]] ||
-            tool=$(program_behind_wrappers "${tool##*/}")
-        names_tool "$work/buildinfo" "${tool##*/}" "$tool"
-    done <"$tools"
-done
 in_buildinfo() { # each row's compiler's package, and its musl's package or source
     local platform=${row[name]} compiler musl dsc
     # The compiler its build ran, as its compile commands give it (past a compiler cache's link).
@@ -176,29 +157,23 @@ zip_inspected() {
 }
 each_row "$work/rows" zip_inspected
 
-# Again in the used trees, a stray file of an earlier release in dist/, and a zip of the
-# maintainer's own first on PATH, which no Debian package has, beside a cmake of theirs: the same
-# artifacts, the stray file gone, nothing relinked, and the buildinfo names that zip by name and
-# the version it says, and the cmake that ran. Then dist/ as the build made it, for the second
-# release and the cost check.
+# Again in the used trees, a stray file of an earlier release in dist/, and a cmake of the
+# maintainer's own first on PATH: the same artifacts, the stray file gone, nothing relinked. Then
+# dist/ as the build made it, for the second release and the cost check.
 cp -a "$dist" "$work/dist"
 touch "$dist/zorvan-0.01-linux-x86_64.tar.gz"
 linked=$build/linux-aarch64/zorvan
 touch "$work/before-used"
-cp "$(command -v zip)" "$work/own/zip"
-own_zip=$("$work/own/zip" -v | sed -n 's/^This is Zip \([^ ]*\) .*/\1/p')
 PATH=$work/own:$PATH "$cmake" --build "$build" --target dist >"$work/used.log" 2>&1 ||
     { tail -n 40 "$work/used.log"; fail "the dist target failed in the used trees"; }
 [[ -e $dist/zorvan-0.01-linux-x86_64.tar.gz ]] && fail "a stray file stayed in dist/ beside the release"
-grep -v '\.buildinfo$' "$dist/SHA256SUMS" | cmp -s <(grep -v '\.buildinfo$' "$work/dist/SHA256SUMS") - ||
+cmp -s "$dist/SHA256SUMS" "$work/dist/SHA256SUMS" ||
     fail "a release in the used trees differs: $(diff "$work/dist/SHA256SUMS" "$dist/SHA256SUMS" | grep '^>' | tr '\n' ' ')"
-[[ $(ls "$dist" | wc -l) == $(($(wc -l <"$dist/SHA256SUMS") + 1)) ]] || fail "dist/ holds what SHA256SUMS does not name"
+[[ $(ls "$dist" | wc -l) == $(($(wc -l <"$dist/SHA256SUMS") + 2)) ]] ||
+    fail "dist/ holds what SHA256SUMS and the buildinfo do not name"
 [[ $linked -nt $work/before-used ]] && fail "the used trees linked linux-aarch64's zorvan again"
 /usr/bin/python3 "$source_dir/tests/buildinfo_test.py" "$dist/zorvan-$version.buildinfo" "$dist" "$epoch" "$version" \
     >"$work/own.buildinfo" || { cat "$work/own.buildinfo"; fail "the used trees' buildinfo does not read as it should"; }
-grep -qx "unpackaged zip (= $own_zip)" "$work/own.buildinfo" ||
-    fail "the buildinfo does not name the zip of no package, $own_zip: $(grep -v '^package' "$work/own.buildinfo")"
-names_tool "$work/own.buildinfo" cmake "$cmake"
 grep -q "$work" "$dist/zorvan-$version.buildinfo" && fail "the buildinfo names a path of this machine"
 rm -rf "$dist"
 cp -a "$work/dist" "$dist"
@@ -265,7 +240,6 @@ fi
 /usr/bin/python3 "$source_dir/tests/buildinfo_test.py" "$second_dist/zorvan-$version.buildinfo" "$second_dist" \
     "$epoch" "$version" >"$work/second.buildinfo" ||
     { cat "$work/second.buildinfo"; fail "the second release's buildinfo does not read as it should"; }
-names_tool "$work/second.buildinfo" cmake "$cmake"
 
 # linux-aarch64's presets in the tree the second release built: they are the release's
 # configuration (nothing is relinked) and give its bytes; so does the source packing, run as
