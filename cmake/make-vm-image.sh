@@ -2,8 +2,9 @@
 # Makes, as root, the virtual machine that runs the 32-bit zorvan.exe. Debian's wine32 must not
 # be installed here: its wine wrapper would then start every program, the 64-bit ones too, with
 # the 32-bit loader. So an amd64 guest of this Debian release runs the wine installed here with
-# wine32:i386 of its version; its first boot makes the wine prefix. Kept in the VM cache
-# (platforms.cmake says where), readable by all: root.img, vmlinuz, initrd.img and made-from.txt.
+# wine32:i386 of its version, in a root that mmdebstrap makes; its first boot makes the wine
+# prefix. Kept in the VM cache (platforms.cmake says where), readable by all: root.img, vmlinuz,
+# initrd.img and made-from.txt.
 # Usage: sh cmake/make-vm-image.sh           makes it, unless it is up to date
 #        sh cmake/make-vm-image.sh --check   says whether it is up to date (status 0) or why not
 set -eu
@@ -32,7 +33,7 @@ if [ "${1:-}" = --check ] || [ -z "$why" ]; then
 fi
 fail() { tail -n 30 "$work/$1.log" 2>/dev/null || :; echo "make-vm-image.sh: $2"; exit 1; }
 [ -n "$wine" ] || { echo "make-vm-image.sh: wine is not installed here, and the guest takes its version"; exit 1; }
-packages="linux-image-amd64 wine=$wine wine32:i386=$wine bsdextrautils"
+packages="linux-image-amd64,wine=$wine,wine32:i386=$wine,bsdextrautils"
 mkdir -p "$cache"
 chmod 755 "${cache%/*}" "$cache"
 work=$cache/making root=$cache/making/root
@@ -41,22 +42,14 @@ mkdir "$work"
 # Whichever way it ends, an interrupt included, nothing half made is left.
 trap 'rm -rf --one-file-system "$work"' EXIT
 trap 'exit 130' INT HUP TERM
-mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 'Label: Debian' | head -n 1)
-[ -n "$mirror" ] || fail none "the host's apt uses no archive labelled Debian to make the guest from"
-echo "make-vm-image.sh: debootstrap $release from $mirror"
-debootstrap --variant=minbase "$release" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
-    fail debootstrap "debootstrap failed"
-# From the archives this machine's apt uses, which served the wine here.
-cp /etc/apt/sources.list.d/*.sources "$root/etc/apt/sources.list.d/" 2>/dev/null || :
-[ -f /etc/apt/sources.list ] && cp /etc/apt/sources.list "$root/etc/apt/sources.list"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-# In a mount namespace of its own: /proc, /sys and /dev go when it ends, however it ends.
-# shellcheck disable=SC2016
-unshare -m sh -c 'for dir in proc sys dev dev/pts; do mount --bind "/$dir" "$1/$dir"; done
-    exec chroot "$1" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive sh -ec "
-        dpkg --add-architecture i386 && apt-get update -qq
-        apt-get install -y -qq --no-install-recommends $2 >/dev/null && apt-get clean"' \
-    sh "$root" "$packages" >"$work/install.log" 2>&1 || fail install "installing $packages in the guest failed"
+# From the archives of Origin Debian that this machine's apt uses, which served the wine here.
+apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' \
+    'Origin: Debian' | sort -u | sed 's/^/deb /' >"$work/sources.list"
+[ -s "$work/sources.list" ] ||
+    fail none "the host's apt uses no archive of Origin Debian to make the guest from"
+echo "make-vm-image.sh: mmdebstrap $release from $(paste -sd ' ' "$work/sources.list")"
+mmdebstrap --variant=minbase --architectures=amd64,i386 --include="$packages" "$release" "$root" \
+    "$work/sources.list" >"$work/mmdebstrap.log" 2>&1 || fail mmdebstrap "mmdebstrap failed"
 record >"$work/made-from.txt"
 
 # PID 1 of the guest: runs job.sh of the tar on the second disk as root, notes the accelerator

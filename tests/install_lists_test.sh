@@ -5,8 +5,8 @@
 # g++-<triplet>, the MinGW ones g++-mingw-w64-<processor>), musl-dev of its Debian architecture
 # where it links Debian's musl (with that architecture to add, where it is foreign), dpkg-dev
 # where it builds musl from source, and its runner's package (a virtual machine's: qemu-system-x86,
-# and debootstrap and e2fsprogs to make its guest); and apt resolves the whole of the
-# lists on this machine.
+# and mmdebstrap and e2fsprogs to make its guest); and apt resolves the whole of the lists on
+# this machine.
 # Usage: install_lists_test.sh
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -51,7 +51,7 @@ listed() {
     case ${row[runner]} in
     qemu-system-x86_64)
         named qemu-system-x86 "$name's runner, a virtual machine"
-        named debootstrap "$name's virtual machine, made by cmake/make-vm-image.sh"
+        named mmdebstrap "$name's virtual machine, made by cmake/make-vm-image.sh"
         named e2fsprogs "$name's virtual machine's disk" ;;
     qemu-*) named qemu-user "$name's runner ${row[runner]}" ;;
     wine64) named wine64 "$name's runner" ;;

@@ -9,7 +9,7 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 # platform|what is taken away: a path hidden, or "caches" (none made: no guest, no musl source)
 cases=(
-    "windows-x86|$(command -v qemu-system-x86_64)" "windows-x86|$(command -v debootstrap)"
+    "windows-x86|$(command -v qemu-system-x86_64)" "windows-x86|$(command -v mmdebstrap)"
     "windows-x86|$(command -v mkfs.ext4)" "windows-x86|caches"
     "windows-x64|/usr/lib/wine/wine64" "windows-x64|$(command -v wine)"
     "windows-x64|$(command -v x86_64-w64-mingw32-g++)"

@@ -26,15 +26,15 @@ current=("script $(sha256sum "$script" | cut -d' ' -f1)"
     "release $(. /etc/os-release && echo "$VERSION_CODENAME")"
     "wine $(wine=$(dpkg-query -W -f '${Version}' wine 2>/dev/null); echo "${wine:-none}")")
 
-# Nothing is made here: a debootstrap that fails at once, or when asked (SLEEP), after a while.
+# Nothing is made here: a mmdebstrap that fails at once, or when asked (SLEEP), after a while.
 mkdir "$work/bin" "$work/apt"
-printf '#!/bin/sh\nsleep "${SLEEP:-0}"\nexit 1\n' >"$work/bin/debootstrap"
+printf '#!/bin/sh\nsleep "${SLEEP:-0}"\nexit 1\n' >"$work/bin/mmdebstrap"
 # What apt says must not matter: a kernel newer than the guest's, no i386 lists.
 cat >"$work/apt/apt-cache" <<'APT'
 #!/bin/sh
 for package; do echo "$package:"; echo "  Candidate: 99.0-$(date +%s%N)"; done
 APT
-chmod +x "$work/bin/debootstrap" "$work/apt/apt-cache"
+chmod +x "$work/bin/mmdebstrap" "$work/apt/apt-cache"
 PATH=$work/bin:$PATH
 
 made "${current[@]}"
@@ -75,19 +75,19 @@ stale "made by this script before an edit"
 # Interrupted while making (in its own process group, as a terminal's Ctrl-C finds it), it leaves
 # no making/ behind; and with no Debian archive in apt's lists it says so.
 printf '#!/bin/sh\necho 1.0\n' >"$work/bin/dpkg-query" # some wine, installed or not
-printf '#!/bin/sh\necho http://archive.invalid/debian/\n' >"$work/bin/apt-get" # at once
+printf '#!/bin/sh\necho http://archive.invalid/debian/ sid main\n' >"$work/bin/apt-get" # at once
 chmod +x "$work/bin/dpkg-query" "$work/bin/apt-get"
 set -m
 SLEEP=60 sh "$script" >"$work/make.log" 2>&1 &
 set +m
 pid=$!
-for _ in $(seq 100); do [[ -d $image/making/root ]] || grep -q debootstrap "$work/make.log" && break; sleep 0.1; done
+for _ in $(seq 100); do grep -q mmdebstrap "$work/make.log" && break; sleep 0.1; done
 kill -INT -- "-$pid" || fail "make-vm-image.sh ended before the interrupt: $(cat "$work/make.log")"
 wait "$pid" && fail "make-vm-image.sh interrupted exited 0"
 [[ -e $image/making ]] && fail "make-vm-image.sh interrupted left $image/making: $(ls "$image/making")"
 printf '#!/bin/sh\nexit 0\n' >"$work/bin/apt-get"
 output=$(sh "$script" 2>&1) && fail "make-vm-image.sh with no archive exited 0"
-[[ $output == *"no archive labelled Debian"* ]] || fail "make-vm-image.sh with no archive: $output"
+[[ $output == *"no archive of Origin Debian"* ]] || fail "make-vm-image.sh with no archive: $output"
 
 # vm-run.sh with a qemu that does what the case needs: packs the job's status onto the third
 # disk as the guest's init does, or hangs. Each case has its own out/, and those that wait for a
