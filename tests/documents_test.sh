@@ -24,7 +24,7 @@ sed -i '/^| `linux-s390x` |/d' "$work/tree/README.md"
 output=$(check_parts "$work/tree") && fail "README.md without linux-s390x's row passes"
 [[ $output == *"README.md's table"* ]] || fail "README.md without linux-s390x's row: $output"
 cp "$top/README.md" "$work/tree/"
-echo "windows-arm64|aarch64-w64-mingw32|g++-mingw-w64-aarch64|||12 13|msvcrt|wine64|PE32+ 0xaa64 console|" \
+echo "windows-arm64|aarch64-w64-mingw32|g++-mingw-w64-aarch64|||12 13|msvcrt|wine64|" \
     >>"$work/tree/cmake/platforms.txt"
 output=$(check_parts "$work/tree") && fail "a table with windows-arm64 passes the documents"
 [[ $output == *"doc/release.md's zips"* && $output == *"README.md's table"* ]] ||

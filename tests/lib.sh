@@ -193,7 +193,6 @@ package_notes() { # bullet indent
 # What a binary's header says, read from its bytes with no tool's wording between: for ELF its
 # class, byte order and machine number (e_machine), and for ARM the float ABI of its e_flags
 # ("ELF32 LSB 40 hard-float"); for PE its format, machine and subsystem ("PE32+ 0x8664 console").
-# The rows of cmake/platforms.txt say the same of their binaries.
 binary_header() { # file
     # The bytes of file at an offset, as od's type (x1, u2, ...) reads them in a byte order.
     bytes_at() { od -An -t"$2" --endian="${4:-little}" -j"$1" -N"$3" "$file" | tr -d ' '; }

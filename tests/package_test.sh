@@ -5,7 +5,7 @@
 # Usage: package_test.sh install|deb|rpm|notes|debug BUILD_DIR | archive BUILD_DIR ARCHIVE_NAME
 #        | manual MAN_PAGE
 # The environment holds what the platform's row says of it (ZORVAN_DEB_ARCH, ZORVAN_RPM_ARCH,
-# ZORVAN_HEADER, ZORVAN_TRIPLET), ZORVAN_VERSION, ZORVAN_SOURCE_DATE_EPOCH, ZORVAN_EMULATOR and
+# ZORVAN_TRIPLET), ZORVAN_VERSION, ZORVAN_SOURCE_DATE_EPOCH, ZORVAN_EMULATOR and
 # ZORVAN_STRIP (the platform's strip).
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -185,10 +185,7 @@ deb)
     [[ $contents == "$expected" ]] || fail "contents: $contents"
     dated_by "$deb" "$ZORVAN_SOURCE_DATE_EPOCH"
     dpkg-deb -x "$deb" "$work/unpacked"
-    # The binary the platform's row describes (ARM's float ABI included), and the same bytes as
-    # the build's.
-    header=$(binary_header "$work/unpacked/usr/bin/zorvan")
-    [[ $header == "$ZORVAN_HEADER" ]] || fail "the .deb's zorvan is '$header', not '$ZORVAN_HEADER'"
+    # The same bytes as the build's, whose architecture platform_facts holds against Debian's.
     same_as_built "$work/unpacked/usr/bin/zorvan" "$2/zorvan" "the .deb's zorvan"
     # The changelog's newest entry is this version's.
     [[ $(package_changelog_version "$deb") == "$version" ]] ||

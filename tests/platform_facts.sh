@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every column of cmake/platforms.txt held against something that does not read the table:
 # Debian's own tools (dpkg-architecture, the owner of the compiler, the files of musl-dev), rpm's
-# list of architectures, what each built binary says of itself (readelf, its header's bytes), and
+# list of architectures, what each built binary says of itself (readelf, objdump), and
 # tests/architectures.txt, a second table that states once more, on purpose, what Debian and rpm
 # call each architecture.
 # Usage: platform_facts.sh BUILD_DIR   (each platform's build in BUILD_DIR/<platform>, where made)
@@ -60,8 +60,8 @@ compilers_owned() {
 checked=0
 check_row() {
     local name=${row[name]} triplet=${row[triplet]} package=${row[package]} deb_arch=${row[deb_arch]}
-    local rpm=${row[rpm_arch]} libc=${row[libc]} run=${row[runner]} header=${row[header]}
-    local binary headers cpu elf bits endian attributes order float
+    local rpm=${row[rpm_arch]} libc=${row[libc]} run=${row[runner]}
+    local binary headers cpu elf bits endian attributes
     compilers+=("$package $triplet")
     binary=$build/$name/zorvan
     if [[ $name == windows-* ]]; then
@@ -69,15 +69,11 @@ check_row() {
         [[ -z $deb_arch && -z $rpm ]] || fail "$name: a Windows row with Debian or RPM architecture"
         [[ $run == "${runner[$triplet]}" ]] || fail "$name: runner $run, not ${runner[$triplet]}"
         if [[ -f $binary.exe ]]; then
-            # objdump: the format; the row's header, its machine and a console program.
+            # objdump: the format, and a console program.
             headers=$(pe_headers "$binary.exe")
             [[ $(pe_file_format "$headers") == "${machine[$triplet]}" ]] ||
                 fail "$name: the exe is not ${machine[$triplet]}: $(pe_file_format "$headers")"
             pe_console "$headers" || fail "$name: the exe is no console program"
-            [[ $header == "$(binary_header "$binary.exe")" && $header == *" console" ]] ||
-                fail "$name: the row's header '$header', the exe's '$(binary_header "$binary.exe")'"
-            [[ $(pe_format_of "$header") == "${machine[$triplet]}" ]] ||
-                fail "$name: the row's header '$header' is not ${machine[$triplet]}'s"
             checked=$((checked + 1))
         fi
         return
@@ -138,18 +134,6 @@ check_row() {
         links_glibc "$binary" || fail "$name: not linked with glibc"
     else
         links_glibc "$binary" && fail "$name: linked with glibc, not musl"
-    fi
-    # The row's header is the binary's, read from its bytes, and says what readelf and Debian
-    # said above: its class, byte order and, for ARM, its float ABI.
-    [[ $header == "$(binary_header "$binary")" ]] ||
-        fail "$name: the row's header '$header', the binary's '$(binary_header "$binary")'"
-    order=LSB
-    [[ $endian == big ]] && order=MSB
-    [[ $header == "ELF$bits $order "* ]] || fail "$name: the row's header '$header' does not say ELF$bits $order"
-    if [[ $cpu == arm ]]; then
-        float=soft-float
-        [[ $(host DEB_HOST_ARCH_ABI) == eabihf ]] && float=hard-float
-        [[ $header == *" $float" ]] || fail "$name: the row's header '$header' does not say $float"
     fi
 }
 each_row <(platform_rows) check_row
