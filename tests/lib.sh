@@ -124,9 +124,13 @@ grouped() { rev <<<"$1" | sed 's/[0-9]\{3\}/&,/g; s/,$//' | rev; }
 # The count that the screen in file shows on the line of label (TotalPhysicalMemory or
 # TotalAvailableMemory), digits and commas as written, where the line has the field's form: the
 # label and its colon, the colour's escapes or none, the count right-aligned, " Byte", and the CR
-# of Windows' line end or none.
+# of Windows' line end or none. Read by bash itself, as the screen is rendered below: the loops
+# people wait on read and render a screen a run, and a tool's start costs more than the run.
 screen_count() { # file label
-    sed -n 's/^'"$2"' \{0,1\}:\(\x1b\[36m\)\{0,1\} *\([0-9]\{1,3\}\(,[0-9]\{3\}\)*\)\(\x1b\[0m\)\{0,1\} Byte\r\{0,1\}$/\2/p' "$1"
+    local line form="^$2 ?:("$'\e'"\[36m)? *([0-9]{1,3}(,[0-9]{3})*)("$'\e'"\[0m)? Byte"$'\r'"?$"
+    while IFS= read -r line || [[ -n $line ]]; do
+        if [[ $line =~ $form ]]; then echo "${BASH_REMATCH[2]}"; fi
+    done <"$1"
 }
 
 # The texts every package shows a user, from their one source (packaging.cmake's summary and
@@ -153,8 +157,11 @@ runs_plain() { # binary description
 
 # The screen of mode (colour, plain or usage) for the grouped counts given, byte for byte.
 expected_screen() { # mode [total-text available-text]
-    local format
-    format=$(awk -F'\t' -v mode="$1" '$1 == mode { print $2 }' "$(dirname "${BASH_SOURCE[0]}")/screens.txt")
+    local mode format=""
+    while IFS=$'\t' read -r mode format; do
+        [[ $mode == "$1" ]] && break
+        format=""
+    done <"${BASH_SOURCE[0]%/*}/screens.txt"
     [[ -n $format ]] || { echo "no screen $1 in screens.txt" >&2; return 1; }
     if [[ $1 == usage ]]; then
         # shellcheck disable=SC2059
