@@ -1,10 +1,9 @@
 #!/bin/sh
 # Makes, as root, the virtual machine that runs the 32-bit zorvan.exe. Debian's wine32 must not
 # be installed here: its wine wrapper would then start every program, the 64-bit ones too, with
-# the 32-bit loader. So an amd64 guest of this Debian release runs the wine installed here with
-# wine32:i386 of its version, in a root that mmdebstrap makes; its first boot makes the wine
-# prefix. Kept in the VM cache (platforms.cmake says where), readable by all: root.img, vmlinuz,
-# initrd.img and made-from.txt.
+# the 32-bit loader. So an amd64 guest of this Debian release runs wine with wine32:i386, in a
+# root that mmdebstrap makes; its first boot makes the wine prefix. Kept in the VM cache
+# (platforms.cmake says where), readable by all: root.img, vmlinuz, initrd.img and made-from.txt.
 # Usage: sh cmake/make-vm-image.sh           makes it, unless it is up to date
 #        sh cmake/make-vm-image.sh --check   says whether it is up to date (status 0) or why not
 set -eu
@@ -12,19 +11,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 # Configure, which knows it already, hands it down.
 cache=${ZORVAN_VM_CACHE:-$(cmake -D ZORVAN_LIST=vm-cache -P "$here/platforms.cmake")}
 release=$(. /etc/os-release && echo "$VERSION_CODENAME")
-wine=$(dpkg-query -W -f '${Version}' wine 2>/dev/null || :)
+script=$(sha256sum <"$here/make-vm-image.sh" | cut -d' ' -f1)
 files="root.img vmlinuz initrd.img made-from.txt"
 
-# The one rule: the image is up to date if made by this script, for this Debian release, with the
-# wine installed here; whatever the archive or apt's lists hold now.
-record() { printf 'script %s\nrelease %s\nwine %s\n' "$(sha256sum <"$here/make-vm-image.sh" | cut -d' ' -f1)" \
-    "$release" "${wine:-none}"; }
+# The one rule: the image is up to date if this script made it. The guest is a machine of its
+# own, so it serves any host, of any release, with any wine or none (CI's Debian 13 leg boots the
+# one its Debian 12 host made); nor does what the archive or apt's lists hold now count.
 why=""
 for file in $files; do
     [ -f "$cache/$file" ] || why="the virtual machine is not made in $cache"
 done
-[ -n "$why" ] || record | cmp -s - "$cache/made-from.txt" ||
-    why="the virtual machine in $cache was made from $(paste -sd ' ' "$cache/made-from.txt"), but here is $(record | paste -sd ' ')"
+[ -n "$why" ] || grep -qx "script $script" "$cache/made-from.txt" ||
+    why="the virtual machine in $cache was made from $(paste -sd ' ' "$cache/made-from.txt"), \
+not by this script ($script)"
 [ "${1:-}" = --check ] || rm -rf --one-file-system "${cache%/*}/wine32-vm" # where an earlier script kept it: 2.3 GiB back
 if [ "${1:-}" = --check ] || [ -z "$why" ]; then
     echo "${why:-$cache is up to date ($(paste -sd ' ' "$cache/made-from.txt"))}"
@@ -32,8 +31,6 @@ if [ "${1:-}" = --check ] || [ -z "$why" ]; then
     exit
 fi
 fail() { tail -n 30 "$work/$1.log" 2>/dev/null || :; echo "make-vm-image.sh: $2"; exit 1; }
-[ -n "$wine" ] || { echo "make-vm-image.sh: wine is not installed here, and the guest takes its version"; exit 1; }
-packages="linux-image-amd64,wine=$wine,wine32:i386=$wine,bsdextrautils"
 mkdir -p "$cache"
 chmod 755 "${cache%/*}" "$cache"
 work=$cache/making root=$cache/making/root
@@ -42,15 +39,17 @@ mkdir "$work"
 # Whichever way it ends, an interrupt included, nothing half made is left.
 trap 'rm -rf --one-file-system "$work"' EXIT
 trap 'exit 130' INT HUP TERM
-# From the archives of Origin Debian that this machine's apt uses, which served the wine here.
+# From the archives of Origin Debian that this machine's apt uses.
 apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Created-By: Packages' \
     'Origin: Debian' | sort -u | sed 's/^/deb /' >"$work/sources.list"
 [ -s "$work/sources.list" ] ||
     fail none "the host's apt uses no archive of Origin Debian to make the guest from"
 echo "make-vm-image.sh: mmdebstrap $release from $(paste -sd ' ' "$work/sources.list")"
-mmdebstrap --variant=minbase --architectures=amd64,i386 --include="$packages" "$release" "$root" \
+mmdebstrap --variant=minbase --architectures=amd64,i386 \
+    --include=linux-image-amd64,wine,wine32:i386,bsdextrautils "$release" "$root" \
     "$work/sources.list" >"$work/mmdebstrap.log" 2>&1 || fail mmdebstrap "mmdebstrap failed"
-record >"$work/made-from.txt"
+printf 'script %s\nrelease %s\nwine %s\n' "$script" "$release" \
+    "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f '${Version}' wine)" >"$work/made-from.txt"
 
 # PID 1 of the guest: runs job.sh of the tar on the second disk as root, notes the accelerator
 # (KVM gives the guest its clock), packs out/ onto the third disk and powers off, whatever failed.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The virtual machine's machinery, without a virtual machine:
 # - whether the image is up to date, by make-vm-image.sh's one rule, against a record made here:
-#   the script, the Debian release, the wine installed here; not apt's candidates, whatever they
-#   say (a newer kernel, no i386 lists); and configure says what the script says; where an
-#   earlier script kept it, it is removed;
+#   the script; not the Debian release or the wine it was made with, so that another host may
+#   boot it, nor apt's candidates, whatever they say (a newer kernel, no i386 lists); and
+#   configure says what the script says; where an earlier script kept it, it is removed;
 # - make-vm-image.sh interrupted leaves nothing half made, and says when it finds no archive;
 # - vm-run.sh exits with the job's status, takes KVM only where it runs the guest's kernel, and
 #   says when qemu is missing or the guest hangs.
@@ -23,8 +23,7 @@ made() { # record-line...
     printf '%s\n' "$@" >"$image/made-from.txt"
 }
 current=("script $(sha256sum "$script" | cut -d' ' -f1)"
-    "release $(. /etc/os-release && echo "$VERSION_CODENAME")"
-    "wine $(wine=$(dpkg-query -W -f '${Version}' wine 2>/dev/null); echo "${wine:-none}")")
+    "release $(. /etc/os-release && echo "$VERSION_CODENAME")" "wine 8.0~repack-4")
 
 # Nothing is made here: a mmdebstrap that fails at once, or when asked (SLEEP), after a while.
 mkdir "$work/bin" "$work/apt"
@@ -37,14 +36,19 @@ APT
 chmod +x "$work/bin/mmdebstrap" "$work/apt/apt-cache"
 PATH=$work/bin:$PATH
 
-made "${current[@]}"
-for path in "$PATH" "$work/apt:$PATH"; do
-    mkdir -p "$ZORVAN_CACHE/wine32-vm" # where an earlier script kept it
-    PATH=$path sh "$script" --check >/dev/null || fail "a current image, --check: not up to date"
-    [[ -e $ZORVAN_CACHE/wine32-vm ]] || fail "--check, which only looks, removed where an earlier script kept the image"
-    output=$(PATH=$path sh "$script" 2>&1) && [[ $output == *"is up to date"* ]] ||
-        fail "a current image, with PATH $path: not up to date: $output"
-    [[ -e $ZORVAN_CACHE/wine32-vm ]] && fail "the image where an earlier script kept it is still there"
+# Made by this script for this release and with one wine, or for another with another.
+for made_for in "${current[1]}|${current[2]}" "release sid|wine 1:0.9"; do
+    made "${current[0]}" "${made_for%|*}" "${made_for#*|}"
+    for path in "$PATH" "$work/apt:$PATH"; do
+        mkdir -p "$ZORVAN_CACHE/wine32-vm" # where an earlier script kept it
+        PATH=$path sh "$script" --check >/dev/null ||
+            fail "a current image made for $made_for, --check: not up to date"
+        [[ -e $ZORVAN_CACHE/wine32-vm ]] ||
+            fail "--check, which only looks, removed where an earlier script kept the image"
+        output=$(PATH=$path sh "$script" 2>&1) && [[ $output == *"is up to date"* ]] ||
+            fail "a current image made for $made_for, with PATH $path: not up to date: $output"
+        [[ -e $ZORVAN_CACHE/wine32-vm ]] && fail "the image where an earlier script kept it is still there"
+    done
 done
 # What configure says of the need "vm", by the function it asks.
 printf 'cmake_minimum_required(VERSION 3.25)\ninclude(%s)\nzorvan_unmet(vm why)\nmessage("${why}")\n' \
@@ -62,10 +66,6 @@ stale() { # description
 }
 made "script 0000" "${current[1]}" "${current[2]}"
 stale "made by another script"
-made "${current[0]}" "release sid" "${current[2]}"
-stale "made for another release"
-made "${current[0]}" "${current[1]}" "wine 1:0.9"
-stale "made with another wine"
 made "${current[@]}" && rm "$image/root.img"
 stale "without its root disk"
 made "${current[@]}"
@@ -74,9 +74,8 @@ stale "made by this script before an edit"
 
 # Interrupted while making (in its own process group, as a terminal's Ctrl-C finds it), it leaves
 # no making/ behind; and with no Debian archive in apt's lists it says so.
-printf '#!/bin/sh\necho 1.0\n' >"$work/bin/dpkg-query" # some wine, installed or not
 printf '#!/bin/sh\necho http://archive.invalid/debian/ sid main\n' >"$work/bin/apt-get" # at once
-chmod +x "$work/bin/dpkg-query" "$work/bin/apt-get"
+chmod +x "$work/bin/apt-get"
 set -m
 SLEEP=60 sh "$script" >"$work/make.log" 2>&1 &
 set +m
