@@ -198,25 +198,17 @@ package_notes() { # bullet indent
 }
 
 # What a binary's header says, read from its bytes with no tool's wording between: for ELF its
-# class, byte order and machine number (e_machine), and for ARM the float ABI of its e_flags
-# ("ELF32 LSB 40 hard-float"); for PE its format, machine and subsystem ("PE32+ 0x8664 console").
+# class, byte order and machine number (e_machine) ("ELF32 LSB 40"); for PE its format, machine
+# and subsystem ("PE32+ 0x8664 console").
 binary_header() { # file
     # The bytes of file at an offset, as od's type (x1, u2, ...) reads them in a byte order.
     bytes_at() { od -An -t"$2" --endian="${4:-little}" -j"$1" -N"$3" "$file" | tr -d ' '; }
     local file=$1 magic
     magic=$(bytes_at 0 x1 4)
     if [[ $magic == 7f454c46 ]]; then
-        local bits order=LSB endian=little machine flags header
-        bits=$(($(bytes_at 4 u1 1) * 32))
+        local order=LSB endian=little
         (($(bytes_at 5 u1 1) == 2)) && order=MSB endian=big
-        machine=$(bytes_at 18 u2 2 $endian)
-        header="ELF$bits $order $machine"
-        if ((machine == 40)); then
-            # ELF32's e_flags: EF_ARM_ABI_FLOAT_HARD 0x400, EF_ARM_ABI_FLOAT_SOFT 0x200.
-            flags=$(bytes_at 36 u4 4 $endian)
-            if ((flags & 0x400)); then header+=" hard-float"; elif ((flags & 0x200)); then header+=" soft-float"; fi
-        fi
-        echo "$header"
+        echo "ELF$(($(bytes_at 4 u1 1) * 32)) $order $(bytes_at 18 u2 2 $endian)"
     elif [[ $magic == 4d5a* ]]; then
         local pe format subsystem
         pe=$(bytes_at 60 u4 4)
