@@ -101,53 +101,36 @@ echo "bench: every platform's zorvan /m within $budget instructions of its floor
 ((check)) && exit 0
 
 # Wall time and memory, x86_64: beside the glibc floor, the default developer build (glibc)
-# and free(1).
+# and free(1), each one's bytes, instructions and peak memory, then hyperfine's own table of
+# their wall times, all side by side in one run.
 cmake -S . -B "$work/glibc" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$work/glibc" --target zorvan >/dev/null
-cc -O2 -static -s -o "$work/floor-glibc" bench/floor.c
-
 # Fresh copies: each binary starts from the same state of the page cache.
 mkdir "$work/bin"
+cc -O2 -static -s -o "$work/bin/floor-glibc" bench/floor.c
 cp "$work/linux-x86_64/floor" "$work/bin/floor-musl"
-cp "$work/floor-glibc" "$work/bin/"
 cp "$work/linux-x86_64/zorvan" "$work/bin/zorvan"
 cp "$work/glibc/zorvan" "$work/bin/zorvan-glibc"
 cp "$(command -v free)" "$work/bin/free"
-names=("musl floor" "glibc floor" "zorvan /m (musl, released)" "zorvan (musl, released)"
-    "zorvan /m (glibc)" "free -b")
-commands=("$work/bin/floor-musl" "$work/bin/floor-glibc" "$work/bin/zorvan /m" "$work/bin/zorvan"
-    "$work/bin/zorvan-glibc /m" "$work/bin/free -b")
-
 peak_kib() { # median of 21 runs: the resident set moves by a page or two between runs
     for _ in $(seq 21); do
         "${clean_env[@]}" /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
     done | sort -n | sed -n 11p
 }
-micro() { awk -v s="$1" 'BEGIN { printf "%.0f", s * 1e6 }'; }
-
-hyperfine_args=(-N --warmup 100 --runs "$runs" --export-csv "$work/times.csv")
-for command in "${commands[@]}"; do hyperfine_args+=("$command"); done
+hyperfine_args=(-N --warmup 100 --runs "$runs" --export-markdown "$work/times.md")
+echo "| program | bytes | instructions | x musl floor | peak KiB |"
+echo "|---|---:|---:|---:|---:|"
+for command in floor-musl floor-glibc "zorvan /m" zorvan "zorvan-glibc /m" "free -b"; do
+    read -r -a words <<<"$work/bin/$command"
+    count=$(instructions "" "${words[@]}")
+    floor_count=${floor_count:-$count}
+    printf '| %s | %s | %s | %s | %s |\n' "$command" "$(grouped "$(stat -c %s "${words[0]}")")" \
+        "$(grouped "$count")" "$(ratio "$count" "$floor_count")" "$(grouped "$(peak_kib "${words[@]}")")"
+    hyperfine_args+=(-n "$command" "${words[*]}")
+done
 "${clean_env[@]}" hyperfine "${hyperfine_args[@]}" >"$work/hyperfine.log" 2>&1 ||
     { cat "$work/hyperfine.log" >&2; exit 1; }
-mapfile -t medians < <(awk -F, 'NR > 1 { print $4 }' "$work/times.csv")
-mapfile -t minimums < <(awk -F, 'NR > 1 { print $7 }' "$work/times.csv")
-
-irs=()
-for command in "${commands[@]}"; do
-    read -r -a words <<<"$command"
-    irs+=("$(instructions "" "${words[@]}")")
-done
-
-echo "| program | bytes | instructions | x musl floor | x glibc floor | peak KiB | median wall | x musl floor | min wall | x musl floor |"
-echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-for i in "${!commands[@]}"; do
-    read -r -a words <<<"${commands[$i]}"
-    printf '| %s | %s | %s | %s | %s | %s | %s µs | %s | %s µs | %s |\n' "${names[$i]}" \
-        "$(grouped "$(stat -c %s "${words[0]}")")" "$(grouped "${irs[$i]}")" \
-        "$(ratio "${irs[$i]}" "${irs[0]}")" "$(ratio "${irs[$i]}" "${irs[1]}")" \
-        "$(grouped "$(peak_kib "${words[@]}")")" "$(micro "${medians[$i]}")" \
-        "$(ratio "${medians[$i]}" "${medians[0]}")" "$(micro "${minimums[$i]}")" \
-        "$(ratio "${minimums[$i]}" "${minimums[0]}")"
-done
+echo
+cat "$work/times.md"
 echo
 echo "hyperfine: $runs runs each after 100 warm-up runs, all commands side by side in one run."
