@@ -12,11 +12,36 @@ function(zorvan_write_tar_gz directory members top epoch archive)
 endfunction()
 
 # The source release, archive zorvan-VERSION.tar.gz (its top directory named alike), for
-# `package_source` and the release: every file of source_dir but git's own and the build trees
-# .gitignore names, so that a checkout and a tree without .git give the same bytes. Anything else
-# in the tree goes in too: a release is made from a clean one.
+# `package_source` and the release. From a checkout, what git tracks and the tree holds: a stray
+# file of a maintainer's tree is no part of a release. From a tree without git (the release's
+# own source tarball, unpacked), every file but the build trees .gitignore names: the same files,
+# so the same bytes.
 function(zorvan_write_source_tarball source_dir epoch archive)
-  # .gitignore's top-level directories ("/build*/"), as regular expressions.
+  file(REAL_PATH ${source_dir} source_dir)
+  execute_process(COMMAND git -c safe.directory=* rev-parse --show-toplevel
+    WORKING_DIRECTORY ${source_dir} OUTPUT_VARIABLE checkout OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET)
+  if(checkout STREQUAL source_dir) # not a tree below another's checkout either
+    execute_process(COMMAND git -c safe.directory=* -c core.quotePath=false ls-files
+      WORKING_DIRECTORY ${source_dir} OUTPUT_VARIABLE tracked COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX MATCHALL "[^\n]+" tracked "${tracked}")
+    set(members "")
+    foreach(member IN LISTS tracked) # a tracked file removed from the tree is not there to pack
+      if(EXISTS ${source_dir}/${member} OR IS_SYMLINK ${source_dir}/${member})
+        list(APPEND members ${member})
+      endif()
+    endforeach()
+  else()
+    zorvan_tree_members(${source_dir} members)
+  endif()
+  get_filename_component(name ${archive} NAME)
+  string(REGEX REPLACE "\\.tar\\.gz$" "" top ${name})
+  zorvan_write_tar_gz(${source_dir} "${members}" ${top} ${epoch} ${archive})
+endfunction()
+
+# Every file below directory but git's own and the top-level directories .gitignore names
+# ("/build*/"), in variable.
+function(zorvan_tree_members source_dir variable)
   file(STRINGS ${source_dir}/.gitignore ignored REGEX "^/[^/]+/$")
   list(TRANSFORM ignored REPLACE "[.]" "\\\\.")
   list(TRANSFORM ignored REPLACE "[*]" "[^/]*")
@@ -35,7 +60,5 @@ function(zorvan_write_source_tarball source_dir epoch archive)
       list(APPEND members ${below})
     endif()
   endforeach()
-  get_filename_component(name ${archive} NAME)
-  string(REGEX REPLACE "\\.tar\\.gz$" "" top ${name})
-  zorvan_write_tar_gz(${source_dir} "${members}" ${top} ${epoch} ${archive})
+  set(${variable} ${members} PARENT_SCOPE)
 endfunction()

@@ -62,12 +62,12 @@ source)
     sed -n '/^Description: /,$p' "$work/debian/control" | sed 's/^Description: //' | sed '/^$/d' |
         cmp -s "$work/texts.debian" - ||
         fail "debian/control's Description is not packaging.cmake's: $(sed -n '/^Description:/,$p' "$work/debian/control")"
-    # Every file git tracks is in it, where this is a checkout: a missing one fails here even
-    # when the build below does not need it.
+    # What git tracks is in it, and nothing else, where this is a checkout: a missing one fails
+    # here even when the build below does not need it.
     listing=$(tar -tzf "$tarball" | sed "s,^zorvan-$version/,," | LC_ALL=C sort)
     if command -v git >/dev/null && git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
-        missing=$(LC_ALL=C comm -13 <(echo "$listing") <(git -C "$source_dir" ls-files | LC_ALL=C sort))
-        [[ -z $missing ]] || fail "the source tarball lacks $missing"
+        differ=$(diff <(echo "$listing") <(git -C "$source_dir" ls-files | LC_ALL=C sort) | grep '^[<>]')
+        [[ -z $differ ]] || fail "the source tarball is not what git tracks (<: the tarball's): $differ"
     else
         echo "NOTE: not a git checkout: the tarball's files are held by its build alone"
     fi
