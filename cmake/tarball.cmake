@@ -21,44 +21,38 @@ function(zorvan_write_source_tarball source_dir epoch archive)
   execute_process(COMMAND git -c safe.directory=* rev-parse --show-toplevel
     WORKING_DIRECTORY ${source_dir} OUTPUT_VARIABLE checkout OUTPUT_STRIP_TRAILING_WHITESPACE
     ERROR_QUIET)
+  set(members "")
   if(checkout STREQUAL source_dir) # not a tree below another's checkout either
     execute_process(COMMAND git -c safe.directory=* -c core.quotePath=false ls-files
       WORKING_DIRECTORY ${source_dir} OUTPUT_VARIABLE tracked COMMAND_ERROR_IS_FATAL ANY)
     string(REGEX MATCHALL "[^\n]+" tracked "${tracked}")
-    set(members "")
     foreach(member IN LISTS tracked) # a tracked file removed from the tree is not there to pack
       if(EXISTS ${source_dir}/${member} OR IS_SYMLINK ${source_dir}/${member})
         list(APPEND members ${member})
       endif()
     endforeach()
   else()
-    zorvan_tree_members(${source_dir} members)
+    # .gitignore's top-level directories ("/build*/"), as regular expressions.
+    file(STRINGS ${source_dir}/.gitignore ignored REGEX "^/[^/]+/$")
+    list(TRANSFORM ignored REPLACE "[.]" "\\\\.")
+    list(TRANSFORM ignored REPLACE "[*]" "[^/]*")
+    list(TRANSFORM ignored REPLACE "^/(.*)/$" "^\\1$")
+    list(JOIN ignored "|" ignored)
+    # Left out before descending: a build tree may hold anything, a whole Debian root with /proc
+    # bound in, or a file named "[" that would join the list elements after it into one.
+    file(GLOB top RELATIVE ${source_dir} LIST_DIRECTORIES true ${source_dir}/* ${source_dir}/.*)
+    list(FILTER top EXCLUDE REGEX "^\\.git$") # a worktree's .git is a file
+    foreach(entry IN LISTS top)
+      if(NOT IS_DIRECTORY ${source_dir}/${entry} OR IS_SYMLINK ${source_dir}/${entry})
+        list(APPEND members ${entry})
+      elseif(NOT ignored OR NOT entry MATCHES "${ignored}")
+        file(GLOB_RECURSE below RELATIVE ${source_dir} LIST_DIRECTORIES false
+          ${source_dir}/${entry}/*)
+        list(APPEND members ${below})
+      endif()
+    endforeach()
   endif()
   get_filename_component(name ${archive} NAME)
   string(REGEX REPLACE "\\.tar\\.gz$" "" top ${name})
   zorvan_write_tar_gz(${source_dir} "${members}" ${top} ${epoch} ${archive})
-endfunction()
-
-# Every file below directory but git's own and the top-level directories .gitignore names
-# ("/build*/"), in variable.
-function(zorvan_tree_members source_dir variable)
-  file(STRINGS ${source_dir}/.gitignore ignored REGEX "^/[^/]+/$")
-  list(TRANSFORM ignored REPLACE "[.]" "\\\\.")
-  list(TRANSFORM ignored REPLACE "[*]" "[^/]*")
-  list(TRANSFORM ignored REPLACE "^/(.*)/$" "^\\1$")
-  list(JOIN ignored "|" ignored)
-  # Left out before descending: a build tree may hold anything, a whole Debian root with /proc
-  # bound in, or a file named "[" that would join the list elements after it into one.
-  file(GLOB top RELATIVE ${source_dir} LIST_DIRECTORIES true ${source_dir}/* ${source_dir}/.*)
-  list(FILTER top EXCLUDE REGEX "^\\.git$") # a worktree's .git is a file
-  set(members "")
-  foreach(entry IN LISTS top)
-    if(NOT IS_DIRECTORY ${source_dir}/${entry} OR IS_SYMLINK ${source_dir}/${entry})
-      list(APPEND members ${entry})
-    elseif(NOT ignored OR NOT entry MATCHES "${ignored}")
-      file(GLOB_RECURSE below RELATIVE ${source_dir} LIST_DIRECTORIES false ${source_dir}/${entry}/*)
-      list(APPEND members ${below})
-    endif()
-  endforeach()
-  set(${variable} ${members} PARENT_SCOPE)
 endfunction()
