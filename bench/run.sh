@@ -125,7 +125,8 @@ for command in floor-musl floor-glibc "zorvan /m" zorvan "zorvan-glibc /m" "free
     count=$(instructions "" "${words[@]}")
     floor_count=${floor_count:-$count}
     printf '| %s | %s | %s | %s | %s |\n' "$command" "$(grouped "$(stat -c %s "${words[0]}")")" \
-        "$(grouped "$count")" "$(ratio "$count" "$floor_count")" "$(grouped "$(peak_kib "${words[@]}")")"
+        "$(grouped "$count")" "$(ratio "$count" "$floor_count")" \
+        "$(grouped "$(peak_kib "${words[@]}")")"
     hyperfine_args+=(-n "$command" "${words[*]}")
 done
 "${clean_env[@]}" hyperfine "${hyperfine_args[@]}" >"$work/hyperfine.log" 2>&1 ||

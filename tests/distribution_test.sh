@@ -66,8 +66,10 @@ source)
     # here even when the build below does not need it.
     listing=$(tar -tzf "$tarball" | sed "s,^zorvan-$version/,," | LC_ALL=C sort)
     if command -v git >/dev/null && git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
-        differ=$(diff <(echo "$listing") <(git -C "$source_dir" ls-files | LC_ALL=C sort) | grep '^[<>]')
-        [[ -z $differ ]] || fail "the source tarball is not what git tracks (<: the tarball's): $differ"
+        tracked=$(git -C "$source_dir" ls-files | LC_ALL=C sort)
+        differ=$(diff <(echo "$listing") <(echo "$tracked") | grep '^[<>]')
+        [[ -z $differ ]] ||
+            fail "the source tarball is not what git tracks (<: the tarball's): $differ"
     else
         echo "NOTE: not a git checkout: the tarball's files are held by its build alone"
     fi

@@ -47,7 +47,8 @@ for made_for in "${current[1]}|${current[2]}" "release sid|wine 1:0.9"; do
             fail "--check, which only looks, removed where an earlier script kept the image"
         output=$(PATH=$path sh "$script" 2>&1) && [[ $output == *"is up to date"* ]] ||
             fail "a current image made for $made_for, with PATH $path: not up to date: $output"
-        [[ -e $ZORVAN_CACHE/wine32-vm ]] && fail "the image where an earlier script kept it is still there"
+        [[ -e $ZORVAN_CACHE/wine32-vm ]] &&
+            fail "the image where an earlier script kept it is still there"
     done
 done
 # What configure says of the need "vm", by the function it asks.
