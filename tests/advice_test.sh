@@ -18,11 +18,14 @@ cat >"$sandbox/bin/dpkg" <<DPKG
 #!/bin/sh
 exec /usr/bin/dpkg --admindir="$sandbox/dpkg" "\$@"
 DPKG
+# apt keeps its package cache, which the update writes: the install then reads it rather than
+# parse every list again, seconds with ten architectures.
 cat >"$sandbox/bin/apt-get" <<APT
 #!/bin/sh
 exec /usr/bin/apt-get -o Dir::Bin::dpkg="$sandbox/bin/dpkg" -o Dir::State::status="$sandbox/dpkg/status" \\
-    -o Dir::State::Lists="$sandbox/lists" -o Dir::Cache="$sandbox/cache" -o Dir::Cache::pkgcache= \\
-    -o Dir::Cache::srcpkgcache= -o Debug::NoLocking=1 -o APT::Sandbox::User="\$(id -un)" \\
+    -o Dir::State::Lists="$sandbox/lists" -o Dir::Cache="$sandbox/cache" \\
+    -o Dir::Cache::pkgcache=pkgcache.bin -o Dir::Cache::srcpkgcache= -o Debug::NoLocking=1 \\
+    -o APT::Sandbox::User="\$(id -un)" \\
     -o Acquire::Languages=none -qq \$([ "\$1" = install ] && echo --simulate) "\$@"
 APT
 printf '#!/bin/sh\nexec "$@"\n' >"$sandbox/bin/sudo"
