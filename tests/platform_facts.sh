@@ -21,8 +21,8 @@ stated() {
 each_row "$(dirname "$0")/architectures.txt" stated
 
 # The compiler's package: the owner of TRIPLET-g++ (through the alternatives, where that is a
-# link), or a package that the row's depends on. Asked after the rows, of dpkg and of apt in one
-# call each: each call reads the whole package database, apt's seconds with every architecture.
+# link), or a package that the row's depends on. Asked of dpkg after the rows, in one call each:
+# each call reads the whole package database.
 compilers=()
 compilers_owned() {
     local line package triplet path real paths=() owner indirect=()
@@ -47,9 +47,12 @@ compilers_owned() {
         [[ $owner == "$package" ]] || indirect+=("$package $owner $triplet")
     done
     ((${#indirect[@]})) || return
-    # "package" then "  Depends: dependency" lines, as "package dependency" pairs.
-    apt-cache depends $(for line in "${indirect[@]}"; do echo "${line%% *}"; done) 2>/dev/null |
-        awk '/^[^ ]/ { package = $1 } $1 == "Depends:" { print package, $2 }' >"$work/depends"
+    # Each installed package's Depends, as "package dependency" pairs (alternatives too).
+    dpkg-query -W -f '${Package} ${Depends}\n' \
+        $(for line in "${indirect[@]}"; do echo "${line%% *}"; done) 2>/dev/null |
+        awk '{ package = $1; $1 = ""; n = split($0, depends, /[,|]/)
+            for (i = 1; i <= n; i++) { split(depends[i], words, " "); sub(/:.*/, "", words[1])
+                print package, words[1] } }' >"$work/depends"
     for line in "${indirect[@]}"; do
         read -r package owner triplet <<<"$line"
         grep -qx "$package $owner" "$work/depends" ||
