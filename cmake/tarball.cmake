@@ -40,9 +40,9 @@ function(zorvan_write_source_tarball source_dir epoch archive)
     list(JOIN ignored "|" ignored)
     # Left out before descending: a build tree may hold anything, a whole Debian root with /proc
     # bound in, or a file named "[" that would join the list elements after it into one.
-    file(GLOB top RELATIVE ${source_dir} LIST_DIRECTORIES true ${source_dir}/* ${source_dir}/.*)
-    list(FILTER top EXCLUDE REGEX "^\\.git$") # a worktree's .git is a file
-    foreach(entry IN LISTS top)
+    file(GLOB entries RELATIVE ${source_dir} LIST_DIRECTORIES true ${source_dir}/* ${source_dir}/.*)
+    list(FILTER entries EXCLUDE REGEX "^\\.git$") # a worktree's .git is a file
+    foreach(entry IN LISTS entries)
       if(NOT IS_DIRECTORY ${source_dir}/${entry} OR IS_SYMLINK ${source_dir}/${entry})
         list(APPEND members ${entry})
       elseif(NOT ignored OR NOT entry MATCHES "${ignored}")
